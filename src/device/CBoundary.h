@@ -1,0 +1,28 @@
+// One corner of the allowed region: an angle as degrees, minutes and seconds with a hemisphere
+// letter, and the device's fixed-width text form of it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class CBoundary {
+public:
+    virtual ~CBoundary() = default;
+
+    // Sets the fields from the device text; a text out of form leaves them as documented, never
+    // reports anything.
+    virtual void FromText(const std::string& text) = 0;
+    // The device text, with the locale's decimal separator in place of the point.
+    virtual std::string ToText() const = 0;
+
+    int32_t degrees = 0;
+    int32_t minutes = 0;
+    double seconds = 0.0;
+    char direction = 0; // 0: no letter was ever set
+    bool isLatitude;
+
+protected:
+    explicit CBoundary(bool latitude) : isLatitude(latitude) {}
+    CBoundary(const CBoundary&) = default;
+    CBoundary& operator=(const CBoundary&) = default;
+};

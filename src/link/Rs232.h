@@ -1,0 +1,39 @@
+// The one serial port: opened by COM name, 8-bit raw transfer, no flow control, one total read
+// timeout, writes without a timeout.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class RS232 {
+public:
+    RS232() = default;
+    ~RS232();
+    RS232(const RS232&) = delete;
+    RS232& operator=(const RS232&) = delete;
+
+    // Checks and stores in order; stops at the first refused value, keeping what it stored.
+    bool Configure(const std::string& portName, int32_t baudRate, uint8_t parity,
+                   uint8_t stopBits, int32_t readTimeout);
+    bool Open();
+    void Close();
+    // Waits until `wanted` bytes arrived or the read timeout passed; a timeout is not a failure.
+    bool Read(char* buffer, int wanted, unsigned& received);
+    bool Write(const std::string& text);
+
+    bool IsOpen() const { return isOpen; }
+    const std::string& PortName() const { return portName; }
+    int32_t BaudRate() const { return baudRate; }
+    uint8_t Parity() const { return parity; }
+    uint8_t StopBits() const { return stopBits; }
+    int32_t ReadTimeout() const { return readTimeout; }
+
+private:
+    intptr_t handle = -1; // a descriptor here, a HANDLE on Windows
+    int32_t readTimeout = 0;
+    std::string portName = "COM1";
+    uint8_t stopBits = 0;
+    uint8_t parity = 0;
+    int32_t baudRate = 9600;
+    bool isOpen = false;
+};
