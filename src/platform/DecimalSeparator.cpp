@@ -35,10 +35,16 @@ char SystemSeparator() {
 }
 } // namespace
 
-char DecimalSeparator() { return separator.load(std::memory_order_relaxed); }
+char DecimalSeparator() {
+    return separator.load(std::memory_order_relaxed);
+}
 
-void InitDecimalSeparatorFromSystem() { SetDecimalSeparator(SystemSeparator()); }
+void InitDecimalSeparatorFromSystem() {
+    SetDecimalSeparator(SystemSeparator());
+}
 
-void SetDecimalSeparator(char value) { separator.store(value, std::memory_order_relaxed); }
+void SetDecimalSeparator(char value) {
+    separator.store(value, std::memory_order_relaxed);
+}
 
 } // namespace platform

@@ -1,0 +1,164 @@
+// One process-wide queue of calls that workers hand to the main thread.
+#include "TThread.h"
+
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+
+namespace {
+struct PendingCall {
+    const std::function<void()>* call;
+    bool done = false;
+    std::exception_ptr error;
+};
+
+struct MainQueue {
+    std::mutex mutex;
+    // Signalled when a call is queued, a call has run, or a worker has finished.
+    std::condition_variable changed;
+    std::deque<PendingCall*> calls;
+    std::function<void()> wakeHook;
+};
+
+MainQueue& Queue() {
+    static MainQueue queue;
+    return queue;
+}
+
+// Dynamic initialisation runs on the thread that enters main().
+std::atomic<std::thread::id> mainThread{std::this_thread::get_id()};
+} // namespace
+
+TThread::TThread() = default;
+
+TThread::~TThread() {
+    // A derived body still running here would touch a destroyed object; owners wait first.
+    Terminate();
+    WaitFor();
+}
+
+void TThread::Resume() {
+    if (started)
+        return;
+    started = true;
+    thread = std::thread(&TThread::Run, this);
+}
+
+void TThread::Run() {
+    if (!Terminated()) {
+        try {
+            Execute();
+        } catch (...) {
+            ReturnValue = 0;
+        }
+    } else {
+        ReturnValue = 0;
+    }
+    MainQueue& queue = Queue();
+    {
+        std::lock_guard lock(queue.mutex);
+        finished.store(true, std::memory_order_release);
+    }
+    queue.changed.notify_all();
+    std::function<void()> hook;
+    {
+        std::lock_guard lock(queue.mutex);
+        hook = queue.wakeHook;
+    }
+    // Lets an event loop that waits for the worker notice its end without polling.
+    if (hook)
+        hook();
+}
+
+int TThread::WaitFor() {
+    if (!started)
+        return ReturnValue;
+    if (IsMainThread()) {
+        MainQueue& queue = Queue();
+        for (;;) {
+            {
+                std::unique_lock lock(queue.mutex);
+                queue.changed.wait(lock, [&] { return finished.load() || !queue.calls.empty(); });
+            }
+            CheckSynchronize();
+            if (finished.load())
+                break;
+        }
+    }
+    if (thread.joinable())
+        thread.join();
+    return ReturnValue;
+}
+
+bool TThread::GetExitCode(uint32_t& code) const {
+    if (!started)
+        return false;
+    code =
+        finished.load(std::memory_order_acquire) ? static_cast<uint32_t>(ReturnValue) : StillActive;
+    return true;
+}
+
+void TThread::Synchronize(const std::function<void()>& call) {
+    if (IsMainThread()) {
+        call();
+        return;
+    }
+    MainQueue& queue = Queue();
+    PendingCall pending{&call, false, nullptr};
+    std::function<void()> hook;
+    {
+        std::lock_guard lock(queue.mutex);
+        queue.calls.push_back(&pending);
+        hook = queue.wakeHook;
+    }
+    queue.changed.notify_all();
+    if (hook)
+        hook();
+    std::unique_lock lock(queue.mutex);
+    queue.changed.wait(lock, [&] { return pending.done; });
+    if (pending.error)
+        std::rethrow_exception(pending.error);
+}
+
+void TThread::CheckSynchronize() {
+    if (!IsMainThread())
+        return;
+    MainQueue& queue = Queue();
+    for (;;) {
+        PendingCall* pending = nullptr;
+        {
+            std::lock_guard lock(queue.mutex);
+            if (queue.calls.empty())
+                return;
+            pending = queue.calls.front();
+            queue.calls.pop_front();
+        }
+        std::exception_ptr error;
+        try {
+            (*pending->call)();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        {
+            std::lock_guard lock(queue.mutex);
+            pending->error = error;
+            pending->done = true;
+        }
+        queue.changed.notify_all();
+    }
+}
+
+void TThread::SetWakeHook(std::function<void()> hook) {
+    MainQueue& queue = Queue();
+    std::lock_guard lock(queue.mutex);
+    queue.wakeHook = std::move(hook);
+}
+
+void TThread::SetMainThread(std::thread::id id) {
+    mainThread.store(id);
+}
+
+bool TThread::IsMainThread() {
+    return std::this_thread::get_id() == mainThread.load();
+}
