@@ -1,0 +1,36 @@
+#include "MessageBoxRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include "Cp1250.h"
+
+MessageBoxRecorder::MessageBoxRecorder() {
+    previous =
+        platform::SetMessageBoxHandler([this](const std::string& text, const std::string& title,
+                                              unsigned flags) { return Show(text, title, flags); });
+}
+
+MessageBoxRecorder::~MessageBoxRecorder() {
+    platform::SetMessageBoxHandler(std::move(previous));
+    EXPECT_EQ(nextExpected, expected.size()) << "expected message boxes that were never shown";
+}
+
+void MessageBoxRecorder::Expect(int answer, OnShow onShow) {
+    expected.push_back({answer, std::move(onShow)});
+}
+
+int MessageBoxRecorder::Show(const std::string& text, const std::string& title, unsigned flags) {
+    RecordedBox box{platform::Cp1250ToUtf8(text), platform::Cp1250ToUtf8(title), flags};
+    boxes.push_back(box);
+    if (nextExpected < expected.size()) {
+        Expectation& next = expected[nextExpected++];
+        if (next.onShow)
+            next.onShow(box);
+        return next.answer;
+    }
+    if (!allowAny)
+        ADD_FAILURE() << "unexpected message box \"" << box.title << "\": " << box.text;
+    return allowAny ? anyAnswer
+                    : ((flags & platform::MB_BUTTONMASK) == platform::MB_YESNO ? platform::IDNO
+                                                                               : platform::IDOK);
+}

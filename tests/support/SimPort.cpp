@@ -1,0 +1,33 @@
+#include "SimPort.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+#include "PortMap.h"
+
+namespace {
+std::string MakeTemporaryFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "nuvar-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr)
+        throw std::runtime_error("cannot make a temporary folder");
+    return pattern;
+}
+} // namespace
+
+SimPort::SimPort(sim::DeviceSettings settings, int comNumber)
+    : root(MakeTemporaryFolder()), folder(root + "/nuvar-konfigurator/ports"), com(comNumber),
+      simulator(std::move(settings)) {
+    std::filesystem::create_directories(folder);
+    setenv("XDG_CONFIG_HOME", root.c_str(), 1);
+    PortMap::Instance().SetFolder(folder);
+    PortMap::Instance().SetDetectionSource({});
+    if (!simulator.Start() || !simulator.Publish(folder, com))
+        throw std::runtime_error("cannot start the simulated locator");
+}
+
+SimPort::~SimPort() {
+    simulator.Stop();
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+}
