@@ -70,4 +70,12 @@ private:
     ILogSink* logSink = nullptr;
 
     static bool instanceExists;
+
+    static constexpr int32_t StatusAccepted = 10;
+
+    bool Exchange(const std::string& line, std::string& reply);
+    void AppendLogLine();
+    void AdvanceProgressBar();
+    static void AppendNote(std::string& report, const std::string& prefix,
+                           const std::string& reply);
 };

@@ -1,0 +1,57 @@
+// The manager's lifetime, the link and the records it takes from the user.
+#include "Cmanager.h"
+
+#include "ConfChecks.h"
+
+#include <stdexcept>
+
+bool CManager::instanceExists = false;
+
+CManager::CManager() {
+    // Thrown after the members exist, so they are destroyed again and the first manager stays.
+    if (instanceExists)
+        throw std::runtime_error("Only one instance of CManager is allowed!");
+    instanceExists = true;
+}
+
+CManager::~CManager() {
+    instanceExists = false;
+}
+
+bool CManager::Connect() {
+    if (!SetOptions(options))
+        return false;
+    if (!port.Open())
+        return false;
+    connected = true;
+    loggedIn = false;
+    return true;
+}
+
+void CManager::Disconnect() {
+    connected = false;
+    port.Close();
+}
+
+bool CManager::SetOptions(const CConnOptions& newOptions) {
+    if (connected)
+        return false;
+    if (!CheckTransmission(newOptions))
+        return false;
+    if (!port.Configure(newOptions.port, newOptions.baudRate, newOptions.parity,
+                        newOptions.stopBits, newOptions.timeout))
+        return false;
+    options = newOptions;
+    return true;
+}
+
+bool CManager::SetConf(const CDeviceConf& conf) {
+    if (!CheckConf(conf))
+        return false;
+    editConf = conf;
+    return true;
+}
+
+bool CManager::IsModified() const {
+    return ::IsModified(deviceConf, editConf);
+}

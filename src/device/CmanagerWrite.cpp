@@ -1,0 +1,139 @@
+// Writing every edited setting to the device; what it accepts becomes what the manager holds of
+// the device.
+#include "Cmanager.h"
+
+#include "Cp1250.h"
+#include "DecimalSeparator.h"
+
+#include <array>
+
+namespace {
+using BuildLine = std::string (*)(const CDeviceConf& conf, int index);
+using CopyAccepted = void (*)(const CDeviceConf& from, CDeviceConf& to, int index);
+
+struct WriteRow {
+    int index;
+    int32_t progress;
+    BuildLine build;
+    CopyAccepted copy;
+};
+
+std::string Bits(unsigned value, size_t count) {
+    std::string bits(count, '0');
+    for (size_t i = 0; i < count; ++i)
+        if (value & (1u << i))
+            bits[i] = '1';
+    return bits;
+}
+
+std::string NumberFlagsLine(const CDeviceConf& conf, int) {
+    std::string line = "SANM ";
+    for (uint8_t flag : conf.numberFlags)
+        line += flag ? '1' : '0';
+    return line;
+}
+
+void CopyNumberFlags(const CDeviceConf& from, CDeviceConf& to, int) {
+    to.numberFlags = from.numberFlags;
+}
+
+// The corner text carries the locale's separator; the device always takes a point.
+std::string BoundaryLine(const CDeviceConf& conf, int index) {
+    std::string line = "SBND " + std::to_string(index) + " " + conf.boundaries[index]->ToText();
+    const char separator = platform::DecimalSeparator();
+    for (char& c : line)
+        if (c == separator)
+            c = '.';
+    return line;
+}
+
+void CopyBoundary(const CDeviceConf& from, CDeviceConf& to, int index) {
+    const CBoundary& source = *from.boundaries[index];
+    CBoundary& target = *to.boundaries[index];
+    target.degrees = source.degrees;
+    target.minutes = source.minutes;
+    target.seconds = source.seconds;
+    target.direction = source.direction;
+    target.isLatitude = source.isLatitude;
+}
+
+std::string NotifyMaskLine(const CDeviceConf& conf, int) {
+    return "SNMK " + Bits(conf.notifyMask, 9);
+}
+
+void CopyNotifyMask(const CDeviceConf& from, CDeviceConf& to, int) {
+    to.notifyMask = from.notifyMask;
+}
+
+std::string NumberLine(const CDeviceConf& conf, int index) {
+    return "SNUM " + std::to_string(index) + " " + conf.numbers[index];
+}
+
+void CopyNumber(const CDeviceConf& from, CDeviceConf& to, int index) {
+    to.numbers[index] = from.numbers[index];
+}
+
+std::string TimeHoleLine(const CDeviceConf& conf, int) {
+    return "STBN " + std::to_string(conf.timeHole);
+}
+
+void CopyTimeHole(const CDeviceConf& from, CDeviceConf& to, int) {
+    to.timeHole = from.timeHole;
+}
+
+std::string TransmissionLine(const CDeviceConf& conf, int) {
+    return "STPM " + std::to_string(conf.stopBits) + " " + std::to_string(conf.parity) + " " +
+           std::to_string(conf.baudRate);
+}
+
+void CopyTransmission(const CDeviceConf& from, CDeviceConf& to, int) {
+    to.stopBits = from.stopBits;
+    to.parity = from.parity;
+    to.baudRate = from.baudRate;
+}
+
+std::string PasswordLine(const CDeviceConf& conf, int) {
+    return "SPAS " + conf.password;
+}
+
+void CopyPassword(const CDeviceConf& from, CDeviceConf& to, int) {
+    to.password = from.password;
+}
+
+constexpr std::array<WriteRow, 12> writeRows{{
+    {-1, 8, NumberFlagsLine, CopyNumberFlags},
+    {0, 8, BoundaryLine, CopyBoundary},
+    {1, 8, BoundaryLine, CopyBoundary},
+    {2, 8, BoundaryLine, CopyBoundary},
+    {3, 8, BoundaryLine, CopyBoundary},
+    {-1, 8, NotifyMaskLine, CopyNotifyMask},
+    {0, 8, NumberLine, CopyNumber},
+    {1, 8, NumberLine, CopyNumber},
+    {2, 8, NumberLine, CopyNumber},
+    {-1, 8, TimeHoleLine, CopyTimeHole},
+    {-1, 8, TransmissionLine, CopyTransmission},
+    {-1, 12, PasswordLine, CopyPassword},
+}};
+
+const std::string& RefusalPrefix() {
+    static const std::string prefix =
+        platform::Utf8ToCp1250("Na zapis  urządzenie odpowiedziało:\n\t");
+    return prefix;
+}
+} // namespace
+
+bool CManager::WriteAll(std::string& report) {
+    if (!loggedIn)
+        return false;
+    for (const WriteRow& row : writeRows) {
+        std::string reply;
+        if (!Exchange(row.build(editConf, row.index), reply))
+            return false;
+        if (ParseReply(reply, false, nullptr) == StatusAccepted)
+            row.copy(editConf, deviceConf, row.index);
+        else
+            AppendNote(report, RefusalPrefix(), reply);
+        StepProgress(row.progress);
+    }
+    return true;
+}
