@@ -2,8 +2,11 @@
 // timeout, writes without a timeout.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "ParityMarkDecoder.h"
 
 class RS232 {
 public:
@@ -13,8 +16,8 @@ public:
     RS232& operator=(const RS232&) = delete;
 
     // Checks and stores in order; stops at the first refused value, keeping what it stored.
-    bool Configure(const std::string& portName, int32_t baudRate, uint8_t parity,
-                   uint8_t stopBits, int32_t readTimeout);
+    bool Configure(const std::string& portName, int32_t baudRate, uint8_t parity, uint8_t stopBits,
+                   int32_t readTimeout);
     bool Open();
     void Close();
     // Waits until `wanted` bytes arrived or the read timeout passed; a timeout is not a failure.
@@ -29,6 +32,15 @@ public:
     int32_t ReadTimeout() const { return readTimeout; }
 
 private:
+    // The platform's half, called only in the state that the public operation checked.
+    bool OpenPort();
+    void ClosePort();
+    bool ReadPort(char* buffer, int wanted, unsigned& received);
+    bool WritePort(const char* data, std::size_t size);
+
+    ParityMarkDecoder marks;
+    std::string carry; // decoded bytes that did not fit the caller's buffer
+
     intptr_t handle = -1; // a descriptor here, a HANDLE on Windows
     int32_t readTimeout = 0;
     std::string portName = "COM1";

@@ -1,0 +1,80 @@
+// The platform-independent half of RS232: the checks of Configure and the open/closed states.
+#include "Rs232.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace {
+
+// "COM" then a decimal whole number from 1 to 20.
+bool IsPortName(const std::string& name) {
+    if (name.compare(0, 3, "COM") != 0 || name.size() == 3)
+        return false;
+    int number = 0;
+    for (char c : std::string_view(name).substr(3)) {
+        if (c < '0' || c > '9')
+            return false;
+        number = std::min(number * 10 + (c - '0'), 1000);
+    }
+    return number >= 1 && number <= 20;
+}
+
+bool IsBaudRate(int32_t baud) {
+    static constexpr int32_t rates[] = {2400, 4800, 9600, 14400, 19200, 38400};
+    return std::find(std::begin(rates), std::end(rates), baud) != std::end(rates);
+}
+
+} // namespace
+
+RS232::~RS232() {
+    Close();
+}
+
+bool RS232::Configure(const std::string& name, int32_t baud, uint8_t parityCode, uint8_t stops,
+                      int32_t timeout) {
+    if (isOpen || !IsPortName(name))
+        return false;
+    portName = name;
+    if (!IsBaudRate(baud))
+        return false;
+    baudRate = baud;
+    if (parityCode > 2)
+        return false;
+    parity = parityCode;
+    if (stops != 1 && stops != 2)
+        return false;
+    stopBits = stops;
+    readTimeout = timeout;
+    return true;
+}
+
+bool RS232::Open() {
+    if (isOpen)
+        return false;
+    isOpen = OpenPort();
+    return isOpen;
+}
+
+void RS232::Close() {
+    if (!isOpen)
+        return;
+    isOpen = false;
+    ClosePort();
+}
+
+bool RS232::Read(char* buffer, int wanted, unsigned& received) {
+    received = 0;
+    if (!isOpen)
+        return false;
+    if (wanted <= 0)
+        return true;
+    return ReadPort(buffer, wanted, received);
+}
+
+bool RS232::Write(const std::string& text) {
+    if (!isOpen)
+        return false;
+    if (text.empty())
+        return true;
+    return WritePort(text.data(), text.size());
+}

@@ -1,0 +1,222 @@
+// RS232 on a POSIX terminal: exclusive open, raw 8-bit line, poll-based reads on a monotonic
+// deadline.
+#include "Rs232.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <optional>
+#include <utility>
+
+#include "PortMap.h"
+#include "TermiosSpeed.h"
+
+namespace {
+
+// The descriptor with its lock and exclusive mode, undone in reverse on every way out.
+class PortHandle {
+public:
+    explicit PortHandle(int descriptor, bool isLocked = false, bool isExclusive = false)
+        : fd(descriptor), locked(isLocked), exclusive(isExclusive) {}
+    ~PortHandle() {
+        if (fd < 0)
+            return;
+        if (exclusive)
+            ioctl(fd, TIOCNXCL);
+        if (locked)
+            flock(fd, LOCK_UN);
+        close(fd);
+    }
+    PortHandle(const PortHandle&) = delete;
+    PortHandle& operator=(const PortHandle&) = delete;
+
+    int Fd() const { return fd; }
+    bool Lock() { return locked = flock(fd, LOCK_EX | LOCK_NB) == 0; }
+    bool MakeExclusive() { return exclusive = ioctl(fd, TIOCEXCL) == 0; }
+    int Release() { return std::exchange(fd, -1); }
+
+private:
+    int fd;
+    bool locked;
+    bool exclusive;
+};
+
+std::optional<speed_t> StandardSpeed(int32_t baud) {
+    switch (baud) {
+    case 2400:
+        return B2400;
+    case 4800:
+        return B4800;
+    case 9600:
+        return B9600;
+    case 19200:
+        return B19200;
+    case 38400:
+        return B38400;
+    default:
+        return std::nullopt;
+    }
+}
+
+// With parity on, the check stays on as the line settings ask, and PARMRK makes the driver mark
+// an error byte instead of turning it into a NUL (plain INPCK) or dropping it (IGNPAR); the
+// marks are undone on reading, so such bytes are delivered as received.
+void MakeRaw(termios& line, uint8_t parity, uint8_t stopBits) {
+    line.c_iflag &=
+        ~(BRKINT | PARMRK | INPCK | IGNPAR | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY);
+    line.c_iflag |= IGNBRK;
+    line.c_oflag &= ~OPOST;
+    line.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    line.c_cflag &= ~(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
+    line.c_cflag |= CS8 | CLOCAL | CREAD;
+    if (parity != 0) {
+        line.c_cflag |= PARENB | (parity == 1 ? PARODD : 0);
+        line.c_iflag |= INPCK | PARMRK;
+    }
+    if (stopBits == 2)
+        line.c_cflag |= CSTOPB;
+    line.c_cc[VMIN] = 0;
+    line.c_cc[VTIME] = 0;
+}
+
+// A driver that cannot do a speed keeps another one without failing the call.
+bool ApplyLine(int fd, termios line, int32_t baud) {
+    const auto standard = StandardSpeed(baud);
+    const speed_t initial = standard.value_or(B38400);
+    if (cfsetispeed(&line, initial) != 0 || cfsetospeed(&line, initial) != 0)
+        return false;
+    if (tcsetattr(fd, TCSANOW, &line) != 0)
+        return false;
+    if (!standard)
+        return termios_speed::SetCustom(fd, baud);
+    termios applied{};
+    return tcgetattr(fd, &applied) == 0 && cfgetospeed(&applied) == *standard &&
+           (applied.c_cflag & CSIZE) == CS8;
+}
+
+// A pseudo-terminal has no modem lines and refuses this; a real port holds DTR and RTS off.
+void DropModemLines(int fd) {
+    int lines = TIOCM_DTR | TIOCM_RTS;
+    ioctl(fd, TIOCMBIC, &lines);
+}
+
+int RemainingMs(std::chrono::steady_clock::time_point deadline) {
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+}
+
+enum class Wait { Readable, TimedOut, Failed };
+
+// A hang-up or a vanished device ends the wait at once, after any bytes still queued.
+Wait WaitReadable(int fd, std::chrono::steady_clock::time_point deadline) {
+    for (;;) {
+        const int waitMs = RemainingMs(deadline);
+        pollfd waiter{fd, POLLIN, 0};
+        const int ready = poll(&waiter, 1, waitMs);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready < 0 || (waiter.revents & POLLNVAL) != 0)
+            return Wait::Failed;
+        if (ready > 0)
+            return (waiter.revents & POLLIN) != 0 ? Wait::Readable : Wait::Failed;
+        if (waitMs == 0)
+            return Wait::TimedOut;
+    }
+}
+
+} // namespace
+
+bool RS232::OpenPort() {
+    const auto path = PortMap::Instance().Resolve(portName);
+    if (!path)
+        return false;
+    PortHandle port(::open(path->c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    termios line{};
+    if (port.Fd() < 0 || tcgetattr(port.Fd(), &line) != 0)
+        return false;
+    if (!port.Lock() || !port.MakeExclusive())
+        return false;
+    MakeRaw(line, parity, stopBits);
+    if (!ApplyLine(port.Fd(), line, baudRate))
+        return false;
+    DropModemLines(port.Fd());
+    marks.Reset(parity != 0);
+    carry.clear();
+    handle = port.Release();
+    return true;
+}
+
+void RS232::ClosePort() {
+    PortHandle release(static_cast<int>(std::exchange(handle, -1)), true, true);
+}
+
+bool RS232::ReadPort(char* buffer, int wanted, unsigned& received) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(readTimeout, 0));
+    const int fd = static_cast<int>(handle);
+    const auto room = static_cast<std::size_t>(wanted);
+    std::size_t count = std::min(carry.size(), room);
+    std::memcpy(buffer, carry.data(), count);
+    carry.erase(0, count);
+    std::string decoded;
+    char raw[512];
+    while (count < room) {
+        const Wait wait = WaitReadable(fd, deadline);
+        if (wait == Wait::TimedOut)
+            break;
+        if (wait == Wait::Failed) {
+            received = static_cast<unsigned>(count);
+            return false;
+        }
+        // Never more than still wanted: marks and NULs only shrink, so nothing read is left over.
+        const ssize_t got = ::read(fd, raw, std::min(sizeof raw, room - count));
+        if (got < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (got <= 0) {
+            received = static_cast<unsigned>(count); // readable but empty: the device is gone
+            return false;
+        }
+        decoded.clear();
+        marks.Decode(std::string_view(raw, static_cast<std::size_t>(got)), decoded);
+        // The line's NUL bytes are discarded, as the port's settings ask.
+        decoded.erase(std::remove(decoded.begin(), decoded.end(), '\0'), decoded.end());
+        const std::size_t fit = std::min(decoded.size(), room - count);
+        std::memcpy(buffer + count, decoded.data(), fit);
+        carry.append(decoded, fit);
+        count += fit;
+    }
+    received = static_cast<unsigned>(count);
+    return true;
+}
+
+bool RS232::WritePort(const char* data, std::size_t size) {
+    const int fd = static_cast<int>(handle);
+    std::size_t sent = 0;
+    while (sent < size) {
+        const ssize_t put = ::write(fd, data + sent, size - sent);
+        if (put > 0) {
+            sent += static_cast<std::size_t>(put);
+            continue;
+        }
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put == 0 || errno != EAGAIN)
+            return false;
+        pollfd waiter{fd, POLLOUT, 0};
+        if (poll(&waiter, 1, -1) < 0 && errno != EINTR)
+            return false;
+        if ((waiter.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0 &&
+            (waiter.revents & POLLOUT) == 0)
+            return false;
+    }
+    return true;
+}
