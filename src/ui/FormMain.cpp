@@ -1,0 +1,391 @@
+// The main window's flows (connect, read, write, save, disconnect), its enabled states, and the
+// transfer between the settings pages and the manager's edited configuration.
+#include "FormMain.h"
+
+#include "CContactThread.h"
+#include "ConfChecks.h"
+#include "DecimalSeparator.h"
+#include "FormAddNumber.h"
+#include "FormContact.h"
+#include "FormProperties.h"
+#include "FormSetDeviceTransmissionParams.h"
+#include "FormSetPassword.h"
+#include "MessageBox.h"
+#include "NumberText.h"
+#include "Pictures.h"
+#include "QtMessageBox.h"
+#include "QtText.h"
+#include "ui_FormMain.h"
+
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QScreen>
+#include <QStyle>
+#include <array>
+
+TFMain* FMain = nullptr;
+
+namespace {
+const QString title = QStringLiteral("Nuvar - Konfigurator");
+constexpr int maxNumbers = CDeviceConf::NumberCount;
+
+struct CornerRow {
+    QLineEdit* degrees;
+    QLineEdit* minutes;
+    QLineEdit* seconds;
+    QComboBox* direction;
+    char item0; // the letter of the list's first item; the second item stands for the other one
+    char item1;
+};
+
+std::array<CornerRow, CDeviceConf::BoundaryCount> CornerRows(Ui::FMain& ui) {
+    return {{{ui.EDegreeN, ui.EMinutesN, ui.ESecondsN, ui.CBDirectionN, 'N', 'S'},
+             {ui.EDegreeS, ui.EMinutesS, ui.ESecondsS, ui.CBDirectionS, 'N', 'S'},
+             {ui.EDegreeW, ui.EMinutesW, ui.ESecondsW, ui.CBDirectionW, 'E', 'W'},
+             {ui.EDegreeE, ui.EMinutesE, ui.ESecondsE, ui.CBDirectionE, 'E', 'W'}}};
+}
+
+const std::array<QString, CDeviceConf::BoundaryCount> rowNames = {
+    QStringLiteral("N:"), QStringLiteral("S:"), QStringLiteral("W:"), QStringLiteral("E:")};
+
+struct MaskBox {
+    QCheckBox* box;
+    uint16_t bit;
+};
+
+std::array<MaskBox, 9> MaskBoxes(Ui::FMain& ui) {
+    return {{{ui.CBTime, 0x001},
+             {ui.CBDate, 0x002},
+             {ui.CBLongitude, 0x004},
+             {ui.CBLatitude, 0x008},
+             {ui.CBKmPerHour, 0x010},
+             {ui.CBKnots, 0x020},
+             {ui.CBOutOfRegion, 0x040},
+             {ui.CBIntoLocalConf, 0x080},
+             {ui.CBOutOfLocalConf, 0x100}}};
+}
+
+QString ConversionMessage() {
+    return QString::fromUtf8("Jedna z wartości liczbowych nie jest poprawną liczbą.\n"
+                             "Poprawna wartość powinna zawierać cyfry oraz ewentualnie znak '") +
+           QChar::fromLatin1(platform::DecimalSeparator()) +
+           QString::fromUtf8("' do oddzielenia części ułamkowej.");
+}
+
+// SetConf only answers yes or no; the sentence names the first rule the pages broke.
+QString RefusalMessage(const CDeviceConf& conf) {
+    const ConfFailure failure = FirstConfFailure(conf);
+    switch (failure.rule) {
+    case ConfRule::Transmission:
+        return QString::fromUtf8("Parametry transmisji urządzenia są jeszcze nieznane: najpierw "
+                                 "odczytaj ustawienia z urządzenia.");
+    case ConfRule::Boundary: {
+        const bool latitude = failure.index < 2;
+        return QString::fromUtf8("Współrzędna w wierszu „%1” jest poza zakresem: stopnie od 0 do "
+                                 "%2 (przy %2 minuty i sekundy równe 0), minuty od 0 do 59, "
+                                 "sekundy od 0 do mniej niż 60.")
+            .arg(rowNames.at(failure.index),
+                 latitude ? QStringLiteral("90") : QStringLiteral("180"));
+    }
+    case ConfRule::Password:
+        return QString::fromUtf8("Hasło urządzenia jest dłuższe niż 15 znaków: ustaw krótsze "
+                                 "hasło.");
+    case ConfRule::TimeHole:
+        return QString::fromUtf8("Czas między powiadomieniami musi wynosić od 30 do 604800 "
+                                 "sekund.");
+    case ConfRule::Number:
+        return QString::fromUtf8("Numer na pozycji %1 listy numerów autoryzowanych musi mieć 11 "
+                                 "cyfr i zaczynać się od 48.")
+            .arg(failure.index + 1);
+    case ConfRule::None:
+        break;
+    }
+    return QString::fromUtf8("Ustawienia nie zostały przyjęte.");
+}
+
+bool ToInt(const QLineEdit* edit, int32_t& value) {
+    return platform::TextToInt(platform::ToCp1250(edit->text()), value);
+}
+
+bool ToDouble(const QLineEdit* edit, double& value) {
+    return platform::TextToDouble(platform::ToCp1250(edit->text()), platform::DecimalSeparator(),
+                                  value);
+}
+} // namespace
+
+TFMain::TFMain(QWidget* owner) : QMainWindow(owner), ui(std::make_unique<Ui::FMain>()) {
+    ui->setupUi(this);
+    SetUpControls();
+    SetUpPictures();
+    SetUpAccessibleNames();
+    ConnectHandlers();
+    FixSize();
+    manager = std::make_unique<CManager>();
+    manager->SetLogSink(this);
+}
+
+TFMain::~TFMain() {
+    manager->SetLogSink(nullptr);
+}
+
+void TFMain::SetUpControls() {
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    ui->Memo1->setCenterOnScroll(false);
+    QTreeWidget* list = ui->LVNumbers;
+    list->header()->setStretchLastSection(true);
+    list->header()->setSectionsClickable(false);
+    const QFontMetrics metrics(list->font());
+    const int indicator = list->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, list);
+    const int frame = 2 * list->frameWidth();
+    list->setFixedWidth(metrics.horizontalAdvance(QStringLiteral("48600100200")) + indicator +
+                        frame + 24);
+    list->setMinimumHeight(maxNumbers * (metrics.height() + 6) + frame);
+    ui->ETimeHole->setFixedWidth(
+        QFontMetrics(ui->ETimeHole->font()).horizontalAdvance(QStringLiteral("6048000")) + 16);
+    for (const CornerRow& row : CornerRows(*ui)) {
+        const QFontMetrics edit(row.degrees->font());
+        row.degrees->setFixedWidth(edit.horizontalAdvance(QStringLiteral("1800")) + 14);
+        row.minutes->setFixedWidth(edit.horizontalAdvance(QStringLiteral("600")) + 14);
+        row.seconds->setFixedWidth(edit.horizontalAdvance(QStringLiteral("59,9990")) + 14);
+    }
+}
+
+void TFMain::SetUpPictures() {
+    setWindowIcon(pictures::Window());
+    ui->SBAddNumber->setIcon(pictures::AddNumber());
+    ui->SBDeleteNumber->setIcon(pictures::DeleteNumber());
+    ui->BBSave->setIcon(pictures::SaveSettings());
+    ui->BBLoad->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+}
+
+void TFMain::SetUpAccessibleNames() {
+    ui->LVNumbers->setAccessibleName(QString::fromUtf8("Numery autoryzowane"));
+    const auto rows = CornerRows(*ui);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const QString& row = rowNames.at(i);
+        rows[i].degrees->setAccessibleName(row + QStringLiteral(" stopnie"));
+        rows[i].minutes->setAccessibleName(row + QStringLiteral(" minuty"));
+        rows[i].seconds->setAccessibleName(row + QStringLiteral(" sekundy"));
+        rows[i].direction->setAccessibleName(row + QString::fromUtf8(" półkula"));
+    }
+}
+
+void TFMain::ConnectHandlers() {
+    const struct {
+        QAction* action;
+        void (TFMain::*handler)();
+    } items[] = {
+        {ui->MMMainConnect, &TFMain::MMMainConnectClick},
+        {ui->MMMainDisconnect, &TFMain::MMMainDisconnectClick},
+        {ui->MMMainExit, &TFMain::MMMainExitClick},
+        {ui->MMMainRead, &TFMain::MMMainReadClick},
+        {ui->MMMainWrite, &TFMain::MMMainWriteClick},
+        {ui->MMMainSave, &TFMain::MMMainSaveClick},
+        {ui->MMMainSetPassword, &TFMain::MMMainSetPasswordClick},
+        {ui->MMMainSetDeviceTransmissionParams, &TFMain::MMMainSetDeviceTransmissionParamsClick},
+        {ui->MMMainProperties, &TFMain::MMMainPropertiesClick},
+    };
+    for (const auto& item : items)
+        connect(item.action, &QAction::triggered, this, item.handler);
+    connect(ui->BBSave, &QPushButton::clicked, this, &TFMain::MMMainWriteClick);
+    connect(ui->BBLoad, &QPushButton::clicked, this, &TFMain::MMMainReadClick);
+    connect(ui->SBAddNumber, &QToolButton::clicked, this, &TFMain::SBAddNumberClick);
+    connect(ui->SBDeleteNumber, &QToolButton::clicked, this, &TFMain::SBDeleteNumberClick);
+}
+
+// The designed client area is a minimum: with a larger font the window grows instead of
+// clipping captions, and then keeps that size.
+void TFMain::FixSize() {
+    centralWidget()->setMinimumSize(376, 258);
+    ensurePolished();
+    setFixedSize(sizeHint().expandedTo(minimumSizeHint()));
+}
+
+void TFMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (centred)
+        return;
+    centred = true;
+    const QScreen* where = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+    if (where == nullptr)
+        return;
+    QRect frame = frameGeometry();
+    frame.moveCenter(where->availableGeometry().center());
+    move(frame.topLeft());
+}
+
+void TFMain::SetConnectedState(bool connected) {
+    ui->BBSave->setEnabled(connected);
+    ui->BBLoad->setEnabled(connected);
+    ui->MMMainConnect->setEnabled(!connected);
+    ui->MMMainDisconnect->setEnabled(connected);
+    ui->MMMainRead->setEnabled(connected);
+    ui->MMMainWrite->setEnabled(connected);
+    ui->MMMainSave->setEnabled(connected);
+    ui->MMMainSetPassword->setEnabled(connected);
+    ui->MMMainSetDeviceTransmissionParams->setEnabled(connected);
+    ui->MMMainProperties->setEnabled(!connected);
+}
+
+// A reply arrives with its CR LF; as a line break it leaves the empty line after each reply.
+void TFMain::AppendLine(const std::string& line) {
+    QString text = platform::FromCp1250(line);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    ui->Memo1->appendPlainText(text);
+}
+
+bool TFMain::RunTask(uint8_t task) {
+    TFContact dialog(this, task, manager.get());
+    dialog.exec();
+    return dialog.succeeded;
+}
+
+void TFMain::MMMainConnectClick() {
+    if (!manager->Connect()) {
+        platform::ShowMessage(QString::fromUtf8("Nie udało się otworzyć portu szeregowego ") +
+                                  platform::FromCp1250(manager->Options().port) +
+                                  QStringLiteral("."),
+                              title, platform::MB_OK | platform::MB_ICONERROR);
+        return;
+    }
+    if (RunTask(ctLogin)) {
+        SetConnectedState(true);
+        MMMainReadClick();
+        return;
+    }
+    manager->Disconnect();
+    platform::ShowMessage(QString::fromUtf8("Nie udało się zalogować do urządzenia."), title,
+                          platform::MB_OK | platform::MB_ICONERROR);
+}
+
+void TFMain::MMMainDisconnectClick() {
+    if (manager->IsModified()) {
+        const QString question =
+            QString::fromUtf8("Konfiguracja urządzenia została zmieniona w programie.\n") +
+            QString(8, QLatin1Char(' ')) + QString(8, QLatin1Char('\t')) +
+            QString::fromUtf8("Czy na pewno chcesz się rozłączyć i porzucić wprowadzone zmiany?");
+        if (platform::ShowMessage(
+                question, title, platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDYES)
+            return;
+    }
+    RunTask(ctLogout);
+    manager->Disconnect();
+    SetConnectedState(false);
+}
+
+void TFMain::MMMainExitClick() {
+    close();
+}
+
+void TFMain::MMMainReadClick() {
+    RunTask(ctRead);
+    ConfToForm();
+}
+
+void TFMain::MMMainWriteClick() {
+    QString errorText;
+    if (FormToConf(errorText))
+        RunTask(ctWrite);
+    else
+        platform::ShowMessage(errorText, title, platform::MB_OK | platform::MB_ICONERROR);
+}
+
+void TFMain::MMMainSaveClick() {
+    RunTask(ctSave);
+}
+
+void TFMain::MMMainSetPasswordClick() {
+    TFSetPassword dialog(this, manager.get());
+    dialog.exec();
+}
+
+void TFMain::MMMainSetDeviceTransmissionParamsClick() {
+    TFDeviceSetTransmissionParams dialog(this, manager.get());
+    dialog.exec();
+}
+
+void TFMain::MMMainPropertiesClick() {
+    TFProperties dialog(this, manager.get());
+    dialog.exec();
+}
+
+void TFMain::SBAddNumberClick() {
+    if (ui->LVNumbers->topLevelItemCount() >= maxNumbers) {
+        platform::ShowMessage(QString::fromUtf8("Możesz posiadać do 3 numerów autoryzowanych."),
+                              title, platform::MB_OK | platform::MB_ICONERROR);
+        return;
+    }
+    if (FAddNumber->exec() != ModalDialog::mrOk)
+        return;
+    AddNumberItem(FAddNumber->Number(), false);
+}
+
+void TFMain::SBDeleteNumberClick() {
+    const QList<QTreeWidgetItem*> selected = ui->LVNumbers->selectedItems();
+    if (selected.isEmpty())
+        return;
+    delete ui->LVNumbers->takeTopLevelItem(ui->LVNumbers->indexOfTopLevelItem(selected.first()));
+}
+
+void TFMain::AddNumberItem(const QString& number, bool checked) {
+    auto* item = new QTreeWidgetItem(ui->LVNumbers, QStringList{number});
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    item->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+}
+
+void TFMain::ConfToForm() {
+    const CDeviceConf conf = manager->EditConf();
+    const auto rows = CornerRows(*ui);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const CBoundary& corner = *conf.boundaries.at(i);
+        rows[i].degrees->setText(QString::number(corner.degrees));
+        rows[i].minutes->setText(QString::number(corner.minutes));
+        rows[i].seconds->setText(platform::FromCp1250(
+            platform::DoubleToText(corner.seconds, 3, platform::DecimalSeparator())));
+        rows[i].direction->setCurrentIndex(corner.direction == rows[i].item0 ? 0 : 1);
+    }
+    ui->ETimeHole->setText(QString::number(conf.timeHole));
+    ui->LVNumbers->clear();
+    for (int slot = 0; slot < maxNumbers; ++slot)
+        AddNumberItem(platform::FromCp1250(conf.numbers.at(slot)), conf.numberFlags.at(slot) != 0);
+    for (const MaskBox& mask : MaskBoxes(*ui))
+        mask.box->setChecked((conf.notifyMask & mask.bit) != 0);
+}
+
+bool TFMain::FormToConf(QString& errorText) {
+    CDeviceConf conf = manager->EditConf();
+    const auto rows = CornerRows(*ui);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        CBoundary& corner = *conf.boundaries.at(i);
+        if (!ToInt(rows[i].degrees, corner.degrees) || !ToInt(rows[i].minutes, corner.minutes) ||
+            !ToDouble(rows[i].seconds, corner.seconds)) {
+            errorText = ConversionMessage();
+            return false;
+        }
+        corner.direction = rows[i].direction->currentIndex() == 0 ? rows[i].item0 : rows[i].item1;
+    }
+    if (!ToInt(ui->ETimeHole, conf.timeHole)) {
+        errorText = ConversionMessage();
+        return false;
+    }
+    const int listed = std::min(ui->LVNumbers->topLevelItemCount(), maxNumbers);
+    for (int slot = 0; slot < maxNumbers; ++slot) {
+        if (slot < listed) {
+            const QTreeWidgetItem* item = ui->LVNumbers->topLevelItem(slot);
+            conf.numbers.at(slot) = platform::ToCp1250(item->text(0));
+            conf.numberFlags.at(slot) = item->checkState(0) == Qt::Checked ? 1 : 0;
+        } else {
+            conf.numbers.at(slot) = CDeviceConf::EmptyNumber;
+        }
+    }
+    conf.notifyMask = 0;
+    for (const MaskBox& mask : MaskBoxes(*ui))
+        if (mask.box->isChecked())
+            conf.notifyMask |= mask.bit;
+    if (manager->SetConf(conf))
+        return true;
+    errorText = RefusalMessage(conf);
+    return false;
+}

@@ -1,0 +1,63 @@
+// The main window: the menu and buttons of every action, the log page and the two settings pages,
+// and the one device manager of the run.
+#pragma once
+
+#include "Cmanager.h"
+#include "ILogSink.h"
+
+#include <QMainWindow>
+#include <QString>
+#include <memory>
+
+namespace Ui {
+class FMain;
+}
+
+class TFMain : public QMainWindow, public ILogSink {
+    Q_OBJECT
+
+public:
+    explicit TFMain(QWidget* owner = nullptr);
+    ~TFMain() override;
+
+    void SetConnectedState(bool connected);
+    void ConfToForm();
+    bool FormToConf(QString& errorText);
+
+    void AppendLine(const std::string& line) override;
+
+    CManager& Manager() { return *manager; }
+    Ui::FMain& Form() { return *ui; }
+
+public slots:
+    void MMMainConnectClick();
+    void MMMainDisconnectClick();
+    void MMMainExitClick();
+    void MMMainReadClick();
+    void MMMainWriteClick();
+    void MMMainSaveClick();
+    void MMMainSetPasswordClick();
+    void MMMainSetDeviceTransmissionParamsClick();
+    void MMMainPropertiesClick();
+    void SBAddNumberClick();
+    void SBDeleteNumberClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void SetUpControls();
+    void SetUpPictures();
+    void SetUpAccessibleNames();
+    void ConnectHandlers();
+    void FixSize();
+    bool RunTask(uint8_t task);
+    void AddNumberItem(const QString& number, bool checked);
+
+    std::unique_ptr<Ui::FMain> ui;
+    std::unique_ptr<CManager> manager;
+    bool centred = false;
+};
+
+// The program's main window; set by the program's start-up.
+extern TFMain* FMain;

@@ -1,0 +1,52 @@
+// The program: the application, the main window with its device manager, the number dialog, and
+// the message loop; whatever escapes is shown in a box and the program still ends with 0.
+#include "DecimalSeparator.h"
+#include "FormAddNumber.h"
+#include "FormMain.h"
+#include "MessageBox.h"
+#include "QtMessageBox.h"
+#include "QtSynchronize.h"
+
+#include <QApplication>
+#include <exception>
+#include <memory>
+#include <string>
+
+namespace {
+// Only the application name: a display name would be appended to every window caption by some
+// window systems, and the main window's caption must stay as it is.
+const char* const applicationTitle = "Kalvor";
+
+void ShowException(const std::string& message) {
+    platform::MessageBox(message, applicationTitle, platform::MB_OK | platform::MB_ICONERROR);
+}
+
+void Run(QApplication& application) {
+    QApplication::setApplicationName(QString::fromLatin1(applicationTitle));
+    platform::InitDecimalSeparatorFromSystem();
+    platform::InstallQtMessageBox();
+    platform::InstallQtSynchronize();
+    auto mainWindow = std::make_unique<TFMain>();
+    FMain = mainWindow.get();
+    // Parented to the main window, so it must go before the window does.
+    auto addNumber = std::make_unique<TFAddNumber>(mainWindow.get());
+    FAddNumber = addNumber.get();
+    mainWindow->show();
+    application.exec();
+    FAddNumber = nullptr;
+    addNumber.reset();
+    FMain = nullptr;
+}
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    try {
+        Run(application);
+    } catch (const std::exception& error) {
+        ShowException(error.what());
+    } catch (...) {
+        ShowException({});
+    }
+    return 0;
+}
