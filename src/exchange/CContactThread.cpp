@@ -1,0 +1,82 @@
+// The exchange worker's task bodies.
+#include "CContactThread.h"
+
+#include "Cmanager.h"
+#include "Cp1250.h"
+#include "MessageBox.h"
+
+CContactThread::CContactThread(CManager* manager, uint8_t task) : manager(manager), task(task) {
+    manager->SetWorker(this);
+}
+
+CContactThread::~CContactThread() {
+    // The body uses this object's members; it must be over before they go.
+    Terminate();
+    WaitFor();
+}
+
+void CContactThread::Execute() {
+    try {
+        switch (task) {
+        case ctLogin:
+            RunLogin();
+            break;
+        case ctRead:
+            RunRead();
+            break;
+        case ctWrite:
+            RunWrite();
+            break;
+        case ctSave:
+            RunSave();
+            break;
+        case ctLogout:
+            RunLogout();
+            break;
+        default:
+            break;
+        }
+    } catch (...) {
+        ReturnValue = 0;
+    }
+}
+
+void CContactThread::RunLogin() {
+    RunOperation(&CManager::Login);
+}
+void CContactThread::RunRead() {
+    RunOperation(&CManager::ReadAll);
+}
+void CContactThread::RunWrite() {
+    RunOperation(&CManager::WriteAll);
+}
+void CContactThread::RunSave() {
+    RunOperation(&CManager::Save);
+}
+void CContactThread::RunLogout() {
+    RunOperation(&CManager::Logout);
+}
+
+void CContactThread::RunOperation(bool (CManager::*operation)(std::string& report)) {
+    std::string report;
+    const bool succeeded = (manager->*operation)(report);
+    ReturnValue = succeeded ? 1 : 0;
+    ShowOutcome(succeeded, report);
+}
+
+void CContactThread::ShowOutcome(bool succeeded, const std::string& report) {
+    static const std::string title = platform::Utf8ToCp1250("Błąd danych");
+    static const std::string failure =
+        platform::Utf8ToCp1250("Wystąpił błąd podczas wysyłania danych.");
+    if (succeeded && report.empty()) {
+        return;
+    }
+    Synchronize([&] {
+        if (succeeded) {
+            platform::MessageBox("Log:\n\n" + report, title,
+                                 platform::MB_ICONWARNING | platform::MB_OK);
+        } else {
+            platform::MessageBox(failure, title, platform::MB_ICONERROR | platform::MB_OK);
+        }
+    });
+}

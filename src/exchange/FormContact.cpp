@@ -1,0 +1,129 @@
+// The progress dialog: the worker runs the task, the dialog polls its exit code.
+#include "FormContact.h"
+
+#include "Cmanager.h"
+#include "QtText.h"
+#include "ui_FormContact.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QShowEvent>
+#include <QStyle>
+
+namespace {
+QString TitleOf(uint8_t task, const QString& designed) {
+    switch (task) {
+    case ctLogin:
+        return QStringLiteral("Trwa logowanie do urządzenia...");
+    case ctRead:
+    case ctWrite:
+    case ctSave:
+        return QStringLiteral("Trwa wymiana danych...");
+    case ctLogout:
+        return QStringLiteral("Trwa wylogowywanie z urządzenia...");
+    default:
+        return designed;
+    }
+}
+} // namespace
+
+TFContact::TFContact(QWidget* owner, uint8_t task, CManager* manager)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      ui(std::make_unique<Ui::FContact>()), manager(manager), task(task) {
+    ui->setupUi(this);
+    setFixedSize(234, 97);
+    ui->BBCancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    connect(ui->BBCancel, &QPushButton::clicked, this, &TFContact::BBCancelClick);
+    TTimer.setObjectName(QStringLiteral("TTimer"));
+    TTimer.setInterval(100);
+    connect(&TTimer, &QTimer::timeout, this, &TFContact::TTimerTimer);
+    progressBar = std::make_unique<CProgressBarAdapter>(ui->PBProgress);
+    manager->SetProgressBar(progressBar.get());
+}
+
+TFContact::~TFContact() {
+    TTimer.stop();
+    if (thread) {
+        uint32_t code = 0;
+        if (!thread->GetExitCode(code) || code == TThread::StillActive) {
+            thread->Terminate();
+        }
+        // Runs the worker's pending hand-overs meanwhile, so a worker waiting on us can end.
+        thread->WaitFor();
+        thread.reset();
+    }
+    manager->SetWorker(nullptr);
+    manager->SetProgressBar(nullptr);
+}
+
+void TFContact::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!formShown) {
+        formShown = true;
+        FormShow();
+    }
+}
+
+void TFContact::FormShow() {
+    ui->PBProgress->setValue(0);
+    ui->LTitle->setText(TitleOf(task, ui->LTitle->text()));
+    thread = std::make_unique<CContactThread>(manager, task);
+    thread->Resume();
+    TTimer.start();
+}
+
+void TFContact::TTimerTimer() {
+    uint32_t code = 0;
+    if (!thread || !thread->GetExitCode(code)) {
+        if (thread) {
+            thread->Terminate();
+        }
+        TTimer.stop();
+        done(QDialog::Rejected);
+        return;
+    }
+    if (code == TThread::StillActive) {
+        return;
+    }
+    TTimer.stop();
+    succeeded = thread->WaitFor() == 1;
+    done(succeeded ? QDialog::Accepted : QDialog::Rejected);
+}
+
+void TFContact::BBCancelClick() {
+    if (thread) {
+        thread->Terminate();
+    }
+}
+
+void TFContact::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+            ui->BBCancel->click();
+            event->accept();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+// Only the worker's end closes the dialog once the worker exists.
+void TFContact::closeEvent(QCloseEvent* event) {
+    if (thread) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void TFContact::reject() {
+    if (!thread) {
+        QDialog::reject();
+    }
+}

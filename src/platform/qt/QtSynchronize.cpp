@@ -1,0 +1,36 @@
+// Wakes the UI thread for TThread's hand-over queue: each wake-up posts one queued call to the
+// application object, which runs the queue from the event loop.
+#include "QtSynchronize.h"
+
+#include "TThread.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QObject>
+#include <thread>
+
+namespace platform {
+
+void InstallQtSynchronize() {
+    QCoreApplication* app = QCoreApplication::instance();
+    TThread::SetMainThread(std::this_thread::get_id());
+    if (!app) {
+        TThread::SetWakeHook({});
+        return;
+    }
+    TThread::SetWakeHook([app] {
+        QMetaObject::invokeMethod(
+            app, [] { TThread::CheckSynchronize(); }, Qt::QueuedConnection);
+    });
+    // A hook must not outlive the object it posts to.
+    static QCoreApplication* watched = nullptr;
+    if (watched != app) {
+        watched = app;
+        QObject::connect(app, &QObject::destroyed, [] {
+            watched = nullptr;
+            TThread::SetWakeHook({});
+        });
+    }
+}
+
+} // namespace platform
