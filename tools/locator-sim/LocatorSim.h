@@ -2,40 +2,39 @@
 // keeps its own settings, and misbehaves on demand, for tests and for people.
 #pragma once
 
-#include <array>
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "DeviceSettings.h"
+#include "LocatorDevice.h"
+
 namespace sim {
 
-// The device's own settings, held in the protocol's text forms.
-struct DeviceSettings {
-    std::string flags = "100";                      // GANM/SANM: one '0' or '1' per slot
-    std::array<std::string, 4> corners = {"N5400.0000", "N4900.0000", "E01400.0000",
-                                          "E02400.0000"}; // GBND/SBND: N, S, W, E
-    std::string mask = "111111111";                 // GNMK/SNMK: bit 0 first
-    std::array<std::string, 3> numbers = {"48600100200", "", ""}; // "" is an empty slot
-    int timeHole = 300;                             // GTBN/STBN
-    int stopBits = 1, parity = 0, baudRate = 9600;  // GTPM/STPM
-    std::string password;                           // PASS/SPAS; the program's default
-    DeviceSettings();
-};
-
+// What a faulted command does to the device: Refuse, Silent, HangUp and Stream leave the
+// settings and the login as they were; the others let the command take effect and spoil only
+// its reply.
 enum class Fault {
     None,
-    Refuse,     // answers with a refusal status
-    Silent,     // answers nothing
-    Partial,    // sends the first half of the reply, then nothing
-    Garbage,    // puts random printable bytes into the reply before its CR LF
-    NulBytes,   // puts NUL bytes between the reply's bytes
-    StrayCrLf,  // sends a CR LF before the reply
-    NoSpace,    // sends the status without the space ("10\r\n")
-    HangUp,     // closes the line instead of answering
+    Refuse,    // answers StatusRefused ("60 \r\n")
+    Silent,    // answers nothing
+    Partial,   // sends the first half of the reply (rounded down), then nothing
+    Garbage,   // puts eight random printable bytes (no space) into the reply before its CR LF
+    NulBytes,  // puts a NUL byte before every byte of the reply
+    StrayCrLf, // sends a CR LF before the reply
+    NoSpace,   // sends the status and CR LF alone ("10\r\n")
+    HangUp,    // closes the line instead of answering; nothing is served until Restart
+    Stream,    // sends '.' once every stream interval, never a CR LF, until the next line
 };
 
 class LocatorSim {
 public:
+    // Called on the simulator's thread with each line received (`received` true) and each
+    // reply sent, CR LF included; set it before Start.
+    using Trace = std::function<void(const std::string& line, bool received)>;
+
     explicit LocatorSim(DeviceSettings initial = {});
     ~LocatorSim(); // stops and removes a published link
     LocatorSim(const LocatorSim&) = delete;
@@ -46,19 +45,32 @@ public:
     // After a hang-up: a new pseudo-terminal, published again under the same name.
     bool Restart();
     const std::string& SlavePath() const;
+    bool HungUp() const;
 
-    // Makes the link `folder`/COMn to the slave side; removed by Stop or the destructor.
+    // Makes the link `folder`/COMn to the slave side; removed by Stop or the destructor. An
+    // existing link of that name is replaced; anything else of that name is left and refused.
     bool Publish(const std::string& folder, int comNumber);
 
-    // `command` is the command word ("GTBN"), or "*" for every command.
+    // `command` is a whole command line without CR LF ("GBND 2"), a command word ("GTBN"), or
+    // "*" for every command; a line is matched in that order. Fault::None removes the entry.
     void SetFault(const std::string& command, Fault fault, bool once = true);
+    // Answers `command` with `rawReply` exactly as given instead of the device's answer; the
+    // command does not take effect.
+    void SetReply(const std::string& command, const std::string& rawReply, bool once = true);
     void ClearFaults();
     // Sends and takes every byte at this many baud (10 bits a byte); 0 is as fast as possible.
+    // A reply goes out only once the whole command "could" have arrived at that rate.
     void SetPacing(int baud);
+    void SetStreamInterval(int milliseconds); // for Fault::Stream; 100 ms unless set
+    // Sends bytes unprompted, paced like a reply.
+    void SendRaw(const std::string& bytes);
+    void SetTrace(Trace trace);
 
     std::vector<std::string> ReceivedLines() const; // as received, CR LF included
     std::string ReceivedBytes() const;
     void ClearReceived();
+    // Waits until at least `count` lines have been received since the last ClearReceived.
+    bool WaitReceived(std::size_t count, int timeoutMs) const;
     DeviceSettings Current() const;
     DeviceSettings Permanent() const; // the copy SAVE keeps
     bool LoggedIn() const;

@@ -1,0 +1,186 @@
+// nuvar-locator-sim: the simulated locator as a program. It publishes itself as a COM port in a
+// port folder, shows every exchanged line, and removes its link when it is interrupted.
+#include <signal.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "LocatorSim.h"
+#include "PortMap.h"
+
+namespace {
+
+constexpr char Name[] = "nuvar-locator-sim";
+
+struct Options {
+    int com = 1;
+    std::string folder = PortMap::DefaultFolder();
+    int pace = 0;
+    bool quiet = false;
+    sim::DeviceSettings settings;
+};
+
+enum class Parsed { Run, Help, Error };
+
+void PrintUsage(FILE* to) {
+    std::fprintf(to,
+                 "Usage: %s [options]\n"
+                 "A simulated locator on a pseudo-terminal, published as COMn in a port folder.\n"
+                 "\n"
+                 "  --com N          publish as COMn, 1 to 20 (default 1)\n"
+                 "  --folder DIR     port folder (default %s)\n"
+                 "  --password PW    the device password (default: the program's login password)\n"
+                 "  --pace BAUD      send and take bytes at this rate (default: at once)\n"
+                 "  --timehole S     time between notifications in seconds (default 300)\n"
+                 "  --flags XYZ      number flags, one 0 or 1 per slot (default 100)\n"
+                 "  --mask BITS      notification mask, bit 0 first (default 111111111)\n"
+                 "  --number1 NUM    authorised number of slot 1, \"\" for none; also --number2,\n"
+                 "                   --number3 (default 48600100200, none, none)\n"
+                 "  --quiet          do not show the exchanged lines\n"
+                 "  --help           show this text\n",
+                 Name, PortMap::DefaultFolder().c_str());
+}
+
+bool ParseInt(const char* text, long minimum, long maximum, int& value) {
+    char* end = nullptr;
+    errno = 0;
+    const long parsed = std::strtol(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || parsed < minimum || parsed > maximum)
+        return false;
+    value = static_cast<int>(parsed);
+    return true;
+}
+
+// Takes the value of one option; false when the option is unknown or the value unfit.
+bool SetOption(std::string_view option, const char* value, Options& options) {
+    sim::DeviceSettings& settings = options.settings;
+    if (option == "--com")
+        return ParseInt(value, 1, 20, options.com);
+    if (option == "--pace")
+        return ParseInt(value, 0, 4'000'000, options.pace);
+    if (option == "--timehole")
+        return ParseInt(value, 0, 1'000'000'000, settings.timeHole);
+    if (option == "--folder")
+        options.folder = value;
+    else if (option == "--password")
+        settings.password = value;
+    else if (option == "--flags")
+        settings.flags = value;
+    else if (option == "--mask")
+        settings.mask = value;
+    else if (option == "--number1" || option == "--number2" || option == "--number3")
+        settings.numbers[option.back() - '1'] = value;
+    else
+        return false;
+    return true;
+}
+
+Parsed ParseArguments(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view option = argv[i];
+        if (option == "--help")
+            return Parsed::Help;
+        if (option == "--quiet") {
+            options.quiet = true;
+            continue;
+        }
+        if (i + 1 >= argc || !SetOption(option, argv[i + 1], options)) {
+            std::fprintf(stderr, "%s: bad or incomplete option: %s\n", Name, argv[i]);
+            return Parsed::Error;
+        }
+        ++i;
+    }
+    return Parsed::Run;
+}
+
+// One exchanged line as shown: without its CR LF, a password masked, control bytes escaped.
+std::string Shown(std::string line) {
+    if (line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") == 0)
+        line.resize(line.size() - 2);
+    if (line.rfind("PASS ", 0) == 0 || line.rfind("SPAS ", 0) == 0)
+        line = line.substr(0, 5) + "*****";
+    std::string shown;
+    for (unsigned char c : line) {
+        if (c < 0x20 || c == 0x7f) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+            shown += escaped;
+        } else {
+            shown += static_cast<char>(c);
+        }
+    }
+    return shown;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    switch (ParseArguments(argc, argv, options)) {
+    case Parsed::Help:
+        PrintUsage(stdout);
+        return 0;
+    case Parsed::Error:
+        PrintUsage(stderr);
+        return 2;
+    case Parsed::Run:
+        break;
+    }
+
+    // The signals are taken by sigwait below; blocked before the simulator's thread starts, so
+    // that it inherits the mask and never runs a handler. A reader that went away must not end
+    // the program before it removes its link.
+    sigset_t endSignals;
+    sigemptyset(&endSignals);
+    sigaddset(&endSignals, SIGINT);
+    sigaddset(&endSignals, SIGTERM);
+    sigaddset(&endSignals, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &endSignals, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+
+    std::error_code error;
+    std::filesystem::create_directories(options.folder, error);
+    if (error) {
+        std::fprintf(stderr, "%s: cannot make the folder %s: %s\n", Name, options.folder.c_str(),
+                     error.message().c_str());
+        return 1;
+    }
+
+    sim::LocatorSim simulator(options.settings);
+    simulator.SetPacing(options.pace);
+    std::mutex printing;
+    if (!options.quiet) {
+        simulator.SetTrace([&printing](const std::string& line, bool received) {
+            std::lock_guard lock(printing);
+            std::printf("%s %s\n", received ? "<" : ">", Shown(line).c_str());
+            std::fflush(stdout);
+        });
+    }
+    if (!simulator.Start()) {
+        std::fprintf(stderr, "%s: cannot open a pseudo-terminal: %s\n", Name, std::strerror(errno));
+        return 1;
+    }
+    if (!simulator.Publish(options.folder, options.com)) {
+        std::fprintf(stderr,
+                     "%s: cannot publish COM%d in %s (is something else of that name there?)\n",
+                     Name, options.com, options.folder.c_str());
+        return 1;
+    }
+    {
+        std::lock_guard lock(printing);
+        std::printf("%s: COM%d -> %s\n", Name, options.com, simulator.SlavePath().c_str());
+        std::fflush(stdout);
+    }
+
+    int taken = 0;
+    while (sigwait(&endSignals, &taken) != 0) {
+    }
+    simulator.Stop();
+    return 0;
+}
