@@ -21,8 +21,18 @@ public:
     char direction = 0; // 0: no letter was ever set
     bool isLatitude;
 
+    // What tells the two kinds apart: 'N5212.3456' against 'E02100.5000'.
+    struct TextForm {
+        int degreeDigits;
+        char letters[2];
+        int32_t degreeLimit;
+    };
+
 protected:
     explicit CBoundary(bool latitude) : isLatitude(latitude) {}
     CBoundary(const CBoundary&) = default;
     CBoundary& operator=(const CBoundary&) = default;
+
+    void ReadText(const std::string& text, const TextForm& form);
+    std::string WriteText(const TextForm& form) const;
 };

@@ -5,12 +5,26 @@
 #include "CConnOptions.h"
 #include "CDeviceConf.h"
 
+#include <cstddef>
 #include <string>
+
+inline constexpr size_t MaxPasswordLength = 15;
 
 bool CheckTransmission(uint8_t stopBits, int32_t baudRate);
 bool CheckTransmission(const CConnOptions& options);
 bool CheckNumber(const std::string& number);
 bool CheckBoundary(const CBoundary& boundary, bool asLatitude);
+bool CheckPassword(const std::string& password);
+bool CheckTimeHole(int32_t timeHole);
 bool CheckConf(const CDeviceConf& conf);
+
+// Which rule of CheckConf fails first; index is the corner (0..3) or the number slot (0..2).
+enum class ConfRule { None, Transmission, Boundary, Password, TimeHole, Number };
+struct ConfFailure {
+    ConfRule rule = ConfRule::None;
+    int index = -1;
+};
+ConfFailure FirstConfFailure(const CDeviceConf& conf);
+
 // True at the first difference in a compared field (time, mask, numbers and flags, corners).
 bool IsModified(const CDeviceConf& deviceConf, const CDeviceConf& editConf);

@@ -1,0 +1,14 @@
+// North and south corners: two degree digits, up to 90.
+#include "CLatitudeBoundary.h"
+
+namespace {
+constexpr CBoundary::TextForm LatitudeForm{2, {'N', 'S'}, 90};
+}
+
+void CLatitudeBoundary::FromText(const std::string& text) {
+    ReadText(text, LatitudeForm);
+}
+
+std::string CLatitudeBoundary::ToText() const {
+    return WriteText(LatitudeForm);
+}

@@ -1,0 +1,14 @@
+// West and east corners: three degree digits, up to 180.
+#include "CLongitudeBoundary.h"
+
+namespace {
+constexpr CBoundary::TextForm LongitudeForm{3, {'E', 'W'}, 180};
+}
+
+void CLongitudeBoundary::FromText(const std::string& text) {
+    ReadText(text, LongitudeForm);
+}
+
+std::string CLongitudeBoundary::ToText() const {
+    return WriteText(LongitudeForm);
+}

@@ -1,0 +1,142 @@
+// Construction and copy of the configuration record, and the connection options' start values.
+#include "CConnOptions.h"
+#include "CDeviceConf.h"
+#include "CLatitudeBoundary.h"
+#include "CLongitudeBoundary.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+namespace {
+
+// A record in which every field, corners included, holds a value no other field holds.
+CDeviceConf DistinctConf() {
+    CDeviceConf conf;
+    conf.parity = 2;
+    conf.stopBits = 2;
+    conf.baudRate = 19200;
+    conf.password = "tajne";
+    conf.numbers = {"48123456789", CDeviceConf::EmptyNumber, "48987654321"};
+    conf.numberFlags = {1, 0, 1};
+    conf.timeHole = 3600;
+    conf.notifyMask = 0x1A5;
+    const std::array<char, 4> letters{'S', 'N', 'E', 'W'};
+    for (int i = 0; i < CDeviceConf::BoundaryCount; ++i) {
+        CBoundary& corner = *conf.boundaries[i];
+        corner.degrees = 10 + i;
+        corner.minutes = 20 + i;
+        corner.seconds = 30.25 + i;
+        corner.direction = letters[i];
+    }
+    // A copy takes isLatitude from the source too.
+    conf.boundaries[3]->isLatitude = true;
+    return conf;
+}
+
+void ExpectSameValues(const CDeviceConf& actual, const CDeviceConf& expected) {
+    EXPECT_EQ(actual.parity, expected.parity);
+    EXPECT_EQ(actual.stopBits, expected.stopBits);
+    EXPECT_EQ(actual.baudRate, expected.baudRate);
+    EXPECT_EQ(actual.password, expected.password);
+    EXPECT_EQ(actual.numbers, expected.numbers);
+    EXPECT_EQ(actual.numberFlags, expected.numberFlags);
+    EXPECT_EQ(actual.timeHole, expected.timeHole);
+    EXPECT_EQ(actual.notifyMask, expected.notifyMask);
+    for (int i = 0; i < CDeviceConf::BoundaryCount; ++i) {
+        SCOPED_TRACE(i);
+        const CBoundary& a = *actual.boundaries[i];
+        const CBoundary& e = *expected.boundaries[i];
+        EXPECT_EQ(a.degrees, e.degrees);
+        EXPECT_EQ(a.minutes, e.minutes);
+        EXPECT_EQ(a.seconds, e.seconds);
+        EXPECT_EQ(a.direction, e.direction);
+        EXPECT_EQ(a.isLatitude, e.isLatitude);
+    }
+}
+
+TEST(DeviceConf, StartsWithEmptyTextsZeroFieldsAndFourCornersOfTheirKinds) {
+    const CDeviceConf conf;
+    EXPECT_EQ(conf.parity, 0);
+    EXPECT_EQ(conf.stopBits, 0);
+    EXPECT_EQ(conf.baudRate, 0);
+    EXPECT_EQ(conf.timeHole, 0);
+    EXPECT_EQ(conf.notifyMask, 0);
+    EXPECT_TRUE(conf.password.empty());
+    for (int i = 0; i < CDeviceConf::NumberCount; ++i) {
+        // Zero-length, not the eleven-space empty slot.
+        EXPECT_TRUE(conf.numbers[i].empty()) << i;
+        EXPECT_EQ(conf.numberFlags[i], 0) << i;
+    }
+    for (int i = 0; i < CDeviceConf::BoundaryCount; ++i) {
+        SCOPED_TRACE(i);
+        const CBoundary* corner = conf.boundaries[i].get();
+        ASSERT_NE(corner, nullptr);
+        const bool latitude = i < 2;
+        EXPECT_EQ(dynamic_cast<const CLatitudeBoundary*>(corner) != nullptr, latitude);
+        EXPECT_EQ(dynamic_cast<const CLongitudeBoundary*>(corner) != nullptr, !latitude);
+        EXPECT_EQ(corner->isLatitude, latitude);
+        EXPECT_EQ(corner->degrees, 0);
+        EXPECT_EQ(corner->minutes, 0);
+        EXPECT_EQ(corner->seconds, 0.0);
+        EXPECT_EQ(corner->direction, 0);
+    }
+}
+
+TEST(DeviceConf, AssignmentCopiesEveryValueIntoTheTargetsOwnCorners) {
+    const CDeviceConf source = DistinctConf();
+    CDeviceConf target;
+    std::array<const CBoundary*, CDeviceConf::BoundaryCount> before{};
+    for (int i = 0; i < CDeviceConf::BoundaryCount; ++i)
+        before[i] = target.boundaries[i].get();
+
+    target = source;
+
+    ExpectSameValues(target, source);
+    for (int i = 0; i < CDeviceConf::BoundaryCount; ++i) {
+        EXPECT_EQ(target.boundaries[i].get(), before[i]) << i;
+        EXPECT_NE(target.boundaries[i].get(), source.boundaries[i].get()) << i;
+    }
+    EXPECT_EQ(before[2]->degrees, 12);
+    // The corner keeps its class; only the values travel.
+    EXPECT_NE(dynamic_cast<const CLongitudeBoundary*>(before[3]), nullptr);
+    EXPECT_TRUE(before[3]->isLatitude);
+}
+
+TEST(DeviceConf, CopyConstructionMakesAnIndependentRecord) {
+    CDeviceConf source = DistinctConf();
+    CDeviceConf copy(source);
+    ExpectSameValues(copy, DistinctConf());
+    for (int i = 0; i < CDeviceConf::BoundaryCount; ++i)
+        EXPECT_NE(copy.boundaries[i].get(), source.boundaries[i].get()) << i;
+
+    source.boundaries[0]->seconds = 1.5;
+    source.numbers[0] = "48000000000";
+    copy.boundaries[1]->degrees = 77;
+    EXPECT_EQ(copy.boundaries[0]->seconds, 30.25);
+    EXPECT_EQ(copy.numbers[0], "48123456789");
+    EXPECT_EQ(source.boundaries[1]->degrees, 11);
+}
+
+TEST(DeviceConf, SelfAssignmentKeepsTheValues) {
+    CDeviceConf conf = DistinctConf();
+    CDeviceConf& alias = conf;
+    conf = alias;
+    ExpectSameValues(conf, DistinctConf());
+}
+
+TEST(ConnOptions, StartValues) {
+    const CConnOptions options;
+    EXPECT_EQ(options.port, "COM1");
+    EXPECT_EQ(options.parity, 0);
+    EXPECT_EQ(options.stopBits, 1);
+    EXPECT_EQ(options.baudRate, 9600);
+    EXPECT_EQ(options.timeout, 3000);
+    EXPECT_EQ(options.password, CConnOptions::DefaultPassword);
+}
+
+TEST(ConnOptions, DefaultPasswordIsTheBuildSetting) {
+    EXPECT_EQ(CConnOptions::DefaultPassword, BUILD_DEFAULT_LOGIN_PASSWORD);
+}
+
+} // namespace
