@@ -302,7 +302,7 @@ TEST_F(BoundaryCLocale, CommaSeparatorWorksUnderTheCLocale) {
 TEST_F(BoundaryCLocale, PointSeparatorWorksUnderAPolishCLocale) {
     // The build makes this locale in its own folder and points LOCPATH at it.
     if (std::setlocale(LC_ALL, "pl_PL.UTF-8") == nullptr)
-        GTEST_SKIP() << "no pl_PL.UTF-8 locale could be made for this test";
+        GTEST_SKIP() << "no pl_PL.UTF-8 locale (ctest points LOCPATH at the one the build makes)";
     ASSERT_EQ(CPrintf(0.5), "0,5");
     SeparatorScope point('.');
     CLongitudeBoundary corner;
