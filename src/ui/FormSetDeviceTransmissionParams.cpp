@@ -1,0 +1,57 @@
+// The device transmission parameters dialog: changes editConf's serial parameters through the
+// manager, sends nothing.
+#include "FormSetDeviceTransmissionParams.h"
+
+#include "CDeviceConf.h"
+#include "Cmanager.h"
+#include "MessageBox.h"
+#include "NumberText.h"
+#include "QtMessageBox.h"
+#include "QtText.h"
+#include "ui_FormSetDeviceTransmissionParams.h"
+
+namespace {
+
+const QString Title = QStringLiteral("Zmiana ustawień urządzenia");
+
+} // namespace
+
+TFDeviceSetTransmissionParams::TFDeviceSetTransmissionParams(QWidget* owner, CManager* manager)
+    : ModalDialog(owner), ui(std::make_unique<Ui::TFDeviceSetTransmissionParams>()),
+      manager(manager) {
+    ui->setupUi(this);
+    ConnectButtons(ui->BBOK, ui->BBCancel);
+    NameInputsFromLabels();
+    FixSize(QSize(236, 159));
+}
+
+TFDeviceSetTransmissionParams::~TFDeviceSetTransmissionParams() = default;
+
+void TFDeviceSetTransmissionParams::FormShow() {
+    const CDeviceConf conf = manager->EditConf();
+    SelectIndex(ui->CBParity, conf.parity);
+    SelectIndex(ui->CBStopBits, conf.stopBits - 1);
+    SelectNumber(ui->CBBaudRate, conf.baudRate);
+}
+
+void TFDeviceSetTransmissionParams::BBOKClick() {
+    CDeviceConf conf = manager->EditConf();
+    conf.parity = static_cast<uint8_t>(ui->CBParity->currentIndex());
+    conf.stopBits = static_cast<uint8_t>(ui->CBStopBits->currentIndex() + 1);
+    if (!platform::TextToInt(platform::ToCp1250(ui->CBBaudRate->currentText()), conf.baudRate)) {
+        platform::ShowMessage(
+            QStringLiteral("Jedna z wartości liczbowych nie jest poprawną liczbą."), Title,
+            platform::MB_OK | platform::MB_ICONERROR);
+        ModalResult = mrNone;
+        return;
+    }
+    if (manager->SetConf(conf)) {
+        platform::ShowMessage(QStringLiteral("Ustawienia zostały pomyślnie zmienione.\nMusisz "
+                                             "zapisać zmiany do urządzenia."),
+                              Title, platform::MB_OK | platform::MB_ICONINFORMATION);
+        return;
+    }
+    ModalResult = mrNone;
+    platform::ShowMessage(QStringLiteral("Nie udało się zmienić ustawień.\nNieznany błąd danych."),
+                          Title, platform::MB_OK | platform::MB_ICONERROR);
+}

@@ -1,0 +1,31 @@
+// The dialog in which the user changes the parity, stop bits and baud rate that the device itself
+// uses, held in the edited configuration.
+#pragma once
+
+#include "ModalDialog.h"
+
+#include <memory>
+
+class CManager;
+
+namespace Ui {
+class TFDeviceSetTransmissionParams;
+}
+
+class TFDeviceSetTransmissionParams : public ModalDialog {
+    Q_OBJECT
+
+public:
+    TFDeviceSetTransmissionParams(QWidget* owner, CManager* manager);
+    ~TFDeviceSetTransmissionParams() override;
+
+protected:
+    void FormShow() override;
+    void OkClick() override { BBOKClick(); }
+
+private:
+    void BBOKClick();
+
+    std::unique_ptr<Ui::TFDeviceSetTransmissionParams> ui;
+    CManager* manager;
+};

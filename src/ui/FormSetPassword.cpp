@@ -1,0 +1,70 @@
+// The password change dialog: changes editConf's password through the manager, sends nothing.
+#include "FormSetPassword.h"
+
+#include "CDeviceConf.h"
+#include "Cmanager.h"
+#include "MessageBox.h"
+#include "QtMessageBox.h"
+#include "QtText.h"
+#include "ui_FormSetPassword.h"
+
+namespace {
+
+const QString Title = QStringLiteral("Zmiana hasła");
+constexpr size_t MaxPasswordLength = 15;
+
+} // namespace
+
+TFSetPassword::TFSetPassword(QWidget* owner, CManager* manager)
+    : ModalDialog(owner), ui(std::make_unique<Ui::TFSetPassword>()), manager(manager) {
+    ui->setupUi(this);
+    ConnectButtons(ui->BitBtn2, ui->BitBtn1);
+    NameInputsFromLabels();
+    FixSize(QSize(247, 123));
+}
+
+TFSetPassword::~TFSetPassword() = default;
+
+void TFSetPassword::FormShow() {
+    ui->EOld->clear();
+    ui->ENew1->clear();
+    ui->ENew2->clear();
+}
+
+void TFSetPassword::Refuse(const QString& text) {
+    platform::ShowMessage(text, Title, platform::MB_OK | platform::MB_ICONERROR);
+    ModalResult = mrNone;
+}
+
+void TFSetPassword::BitBtn2Click() {
+    bool newFits = true;
+    const std::string newPassword = platform::ToCp1250(ui->ENew1->text(), &newFits);
+    // The device counts Windows-1250 bytes, one a character.
+    if (newPassword.size() > MaxPasswordLength ||
+        platform::ToCp1250(ui->ENew2->text()).size() > MaxPasswordLength) {
+        Refuse(QStringLiteral("Hasło może mieć maksymalnie 15 znaków."));
+        return;
+    }
+    if (ui->ENew1->text() != ui->ENew2->text()) {
+        Refuse(QStringLiteral("Podane nowe hasła nie sa identyczne."));
+        return;
+    }
+    CDeviceConf conf = manager->EditConf();
+    // Compared as typed: an entry with a character the code page lacks can never be the password.
+    if (ui->EOld->text() != platform::FromCp1250(conf.password)) {
+        Refuse(QStringLiteral("Podane stare hasło nie równa się obecnemu."));
+        return;
+    }
+    if (!newFits) {
+        Refuse(QStringLiteral("Hasło zawiera znak, którego urządzenie nie obsługuje."));
+        return;
+    }
+    conf.password = newPassword;
+    if (manager->SetConf(conf))
+        platform::ShowMessage(
+            QStringLiteral("Hasło zmieniono pomyślnie.\nMusisz zapisać zmiany do urządzenia."),
+            Title, platform::MB_OK | platform::MB_ICONINFORMATION);
+    else
+        platform::ShowMessage(QStringLiteral("Nie udało się ustawić nowego hasła.\nNieznany błąd."),
+                              Title, platform::MB_OK | platform::MB_ICONERROR);
+}

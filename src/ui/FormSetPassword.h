@@ -1,0 +1,31 @@
+// The dialog in which the user changes the device password held in the edited configuration.
+#pragma once
+
+#include "ModalDialog.h"
+
+#include <memory>
+
+class CManager;
+
+namespace Ui {
+class TFSetPassword;
+}
+
+class TFSetPassword : public ModalDialog {
+    Q_OBJECT
+
+public:
+    TFSetPassword(QWidget* owner, CManager* manager);
+    ~TFSetPassword() override;
+
+protected:
+    void FormShow() override;
+    void OkClick() override { BitBtn2Click(); }
+
+private:
+    void BitBtn2Click();
+    void Refuse(const QString& text);
+
+    std::unique_ptr<Ui::TFSetPassword> ui;
+    CManager* manager;
+};

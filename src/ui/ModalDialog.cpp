@@ -1,0 +1,75 @@
+// The common behaviour of the program's modal dialogs.
+#include "ModalDialog.h"
+
+#include "NumberText.h"
+#include "QtText.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QStyle>
+
+ModalDialog::ModalDialog(QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowCloseButtonHint) {
+    setSizeGripEnabled(false);
+}
+
+void ModalDialog::reject() {
+    done(mrCancel);
+}
+
+void ModalDialog::ConnectButtons(QPushButton* ok, QPushButton* cancel) {
+    ok->setDefault(true);
+    ok->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    connect(ok, &QPushButton::clicked, this, &ModalDialog::OkClicked);
+    if (cancel) {
+        cancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+        connect(cancel, &QPushButton::clicked, this, &ModalDialog::reject);
+    }
+}
+
+void ModalDialog::FixSize(QSize design) {
+    ensurePolished();
+    setFixedSize(design.expandedTo(sizeHint()));
+}
+
+void ModalDialog::NameInputsFromLabels() {
+    for (QLabel* label : findChildren<QLabel*>()) {
+        QWidget* input = label->buddy();
+        if (!input)
+            continue;
+        QString name = label->text();
+        if (name.endsWith(QLatin1Char(':')))
+            name.chop(1);
+        input->setAccessibleName(name);
+    }
+}
+
+void ModalDialog::SelectIndex(QComboBox* list, int index) {
+    list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
+}
+
+void ModalDialog::SelectNumber(QComboBox* list, int number) {
+    for (int i = 0; i < list->count(); ++i) {
+        int32_t value = 0;
+        if (platform::TextToInt(platform::ToCp1250(list->itemText(i)), value) && value == number) {
+            list->setCurrentIndex(i);
+            return;
+        }
+    }
+}
+
+void ModalDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void ModalDialog::OkClicked() {
+    ModalResult = mrOk;
+    OkClick();
+    if (ModalResult != mrNone)
+        done(ModalResult);
+}

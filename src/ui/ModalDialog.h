@@ -1,0 +1,47 @@
+// The common behaviour of the program's modal dialogs: OK is the default button and closes unless
+// its handler refuses the input; Cancel, Escape and the close box close and change nothing.
+#pragma once
+
+#include <QDialog>
+
+class QComboBox;
+class QPushButton;
+class QShowEvent;
+
+class ModalDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    enum ModalResult { mrNone = 0, mrOk = 1, mrCancel = 2 };
+
+    explicit ModalDialog(QWidget* owner);
+
+    // Escape, the close box and the Cancel button all end here.
+    void reject() override;
+
+protected:
+    // What the dialog closes with once the OK handler has run; mrNone keeps it open.
+    int ModalResult = mrNone;
+
+    // The OK button's click handler.
+    virtual void OkClick() {}
+    // The dialog's show steps, run at every show.
+    virtual void FormShow() {}
+
+    // `cancel` may be null: a dialog without a Cancel button still closes by Escape or close box.
+    void ConnectButtons(QPushButton* ok, QPushButton* cancel);
+    // The design size, or larger where the font needs more room; never resizable.
+    void FixSize(QSize design);
+    // Every label's buddy is named after the label, without its colon.
+    void NameInputsFromLabels();
+
+    // Selects item `index`, or nothing when the list has no such item.
+    static void SelectIndex(QComboBox* list, int index);
+    // Selects the first item that reads as `number`; without one the selection stays.
+    static void SelectNumber(QComboBox* list, int number);
+
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void OkClicked();
+};
