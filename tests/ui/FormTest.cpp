@@ -1,0 +1,273 @@
+// The main window as built from its form: the menu and its enabled states in both states, the
+// pages' controls, room for every caption, the tab order, and the names a screen reader hears.
+#include "MainWindowFixture.h"
+
+#include <QAccessible>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace {
+struct MenuItem {
+    const char* name; // "" for a separator
+    const char* caption;
+    bool enabledAtStart;
+};
+
+struct MenuCase {
+    const char* title;
+    std::vector<MenuItem> items;
+};
+
+const std::vector<MenuCase> menus = {
+    {"Lokalizator",
+     {{"MMMainConnect", "Połącz", true},
+      {"MMMainDisconnect", "Rozłącz", false},
+      {"", "", true},
+      {"MMMainExit", "Zakończ", true}}},
+    {"Ustawienia",
+     {{"MMMainRead", "Odczytaj ustawienia", false},
+      {"MMMainWrite", "Zapisz ustawienia", false},
+      {"MMMainSave", "Zapamiętaj ustawienia trwale", false},
+      {"", "", true},
+      {"MMMainSetPassword", "Ustaw hasło", false},
+      {"MMMainSetDeviceTransmissionParams", "Ustaw parametry transmisji dla urządzenia", false},
+      {"", "", true},
+      {"MMMainProperties", "Ustawienia programu", true}}},
+};
+
+bool IsEnabled(QObject* object) {
+    if (auto* action = qobject_cast<QAction*>(object))
+        return action->isEnabled();
+    return qobject_cast<QWidget*>(object)->isEnabled();
+}
+
+QString AccessibleName(QWidget* widget) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+    return accessible != nullptr ? accessible->text(QAccessible::Name) : QString();
+}
+
+// The controls of `page` that Tab reaches, in the order it reaches them.
+std::vector<std::string> TabOrder(QWidget* page, QWidget* first) {
+    std::vector<std::string> order;
+    QWidget* widget = first;
+    do {
+        if (page->isAncestorOf(widget) && (widget->focusPolicy() & Qt::TabFocus))
+            order.push_back(widget->objectName().toStdString());
+        widget = widget->nextInFocusChain();
+    } while (widget != first);
+    return order;
+}
+} // namespace
+
+TEST_F(MainWindowTest, MenuHoldsEveryItemInOrderWithItsStartState) {
+    QMenuBar* bar = window->findChild<QMenuBar*>("MMMain");
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->actions().size(), static_cast<qsizetype>(menus.size()));
+    for (size_t m = 0; m < menus.size(); ++m) {
+        QMenu* menu = bar->actions()[m]->menu();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->title(), QString::fromUtf8(menus[m].title));
+        const QList<QAction*> actions = menu->actions();
+        ASSERT_EQ(actions.size(), static_cast<qsizetype>(menus[m].items.size()));
+        for (size_t i = 0; i < menus[m].items.size(); ++i) {
+            const MenuItem& expected = menus[m].items[i];
+            SCOPED_TRACE(expected.caption);
+            EXPECT_EQ(actions[i]->isSeparator(), *expected.name == '\0');
+            EXPECT_EQ(actions[i]->objectName(), expected.name);
+            EXPECT_EQ(actions[i]->text(), QString::fromUtf8(expected.caption));
+            EXPECT_EQ(actions[i]->isEnabled(), expected.enabledAtStart);
+        }
+    }
+}
+
+TEST_F(MainWindowTest, ConnectedStateSwitchesExactlyTheCommandsOfTheTable) {
+    struct Row {
+        const char* name;
+        bool connected;
+        bool disconnected;
+    };
+    const std::vector<Row> rows = {
+        {"BBSave", true, false},
+        {"BBLoad", true, false},
+        {"MMMainConnect", false, true},
+        {"MMMainDisconnect", true, false},
+        {"MMMainRead", true, false},
+        {"MMMainWrite", true, false},
+        {"MMMainSave", true, false},
+        {"MMMainSetPassword", true, false},
+        {"MMMainSetDeviceTransmissionParams", true, false},
+        {"MMMainProperties", false, true},
+        // Not touched by the state: usable either way, or disabled either way.
+        {"MMMainExit", true, true},
+        {"SBAddNumber", true, true},
+        {"SBDeleteNumber", true, true},
+        {"LVNumbers", true, true},
+        {"ETimeHole", true, true},
+        {"CBTime", true, true},
+        {"EDegreeN", true, true},
+        {"CBDirectionE", true, true},
+        {"CBIntoLocalConf", false, false},
+        {"CBOutOfLocalConf", false, false},
+    };
+    for (bool connected : {true, false, true, false}) {
+        window->SetConnectedState(connected);
+        for (const Row& row : rows) {
+            QObject* object = window->findChild<QObject*>(row.name);
+            ASSERT_NE(object, nullptr) << row.name;
+            EXPECT_EQ(IsEnabled(object), connected ? row.connected : row.disconnected)
+                << row.name << (connected ? " connected" : " not connected");
+        }
+    }
+}
+
+TEST_F(MainWindowTest, WindowIsFixedAtLeastAtItsDesignSize) {
+    window->show();
+    EXPECT_EQ(window->objectName(), "FMain");
+    EXPECT_EQ(window->windowTitle(), mainTitle);
+    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+    EXPECT_GE(window->centralWidget()->width(), 376);
+    EXPECT_GE(window->centralWidget()->height(), 258);
+    EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(window->windowIcon().isNull());
+    EXPECT_EQ(Form().PBottom->height(), 43);
+    // The bottom panel runs along the bottom edge of the client area.
+    EXPECT_EQ(Form().PBottom->geometry().bottom(), window->centralWidget()->rect().bottom());
+}
+
+TEST_F(MainWindowTest, PagesHoldTheirControlsWithTheirCaptions) {
+    QTabWidget* pages = Form().PCMain;
+    ASSERT_EQ(pages->count(), 3);
+    EXPECT_EQ(pages->tabText(0), "Log");
+    EXPECT_EQ(pages->tabText(1), "Numery autoryzowane i powiadomienia");
+    EXPECT_EQ(pages->tabText(2), "Dozwolony region");
+    EXPECT_EQ(pages->currentIndex(), 1);
+    EXPECT_EQ(Form().Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_TRUE(Form().Memo1->isReadOnly());
+    EXPECT_EQ(Form().LVNumbers->columnCount(), 1);
+    EXPECT_TRUE(Form().LVNumbers->isHeaderHidden());
+    EXPECT_EQ(Form().LVNumbers->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_EQ(Form().LVNumbers->selectionBehavior(), QAbstractItemView::SelectRows);
+    EXPECT_TRUE(Form().SBAddNumber->text().isEmpty());
+    EXPECT_TRUE(Form().SBDeleteNumber->text().isEmpty());
+    EXPECT_FALSE(Form().SBAddNumber->icon().isNull());
+    EXPECT_FALSE(Form().SBDeleteNumber->icon().isNull());
+    EXPECT_FALSE(Form().BBLoad->icon().isNull());
+    EXPECT_FALSE(Form().BBSave->icon().isNull());
+    EXPECT_EQ(Form().SBAddNumber->toolTip(), "Dodaj numer");
+    EXPECT_EQ(Form().SBDeleteNumber->toolTip(), QString::fromUtf8("Usuń numer"));
+
+    const std::vector<std::pair<const char*, const char*>> captions = {
+        {"BBSave", "Zapisz ustawienia"},
+        {"BBLoad", "Odczytaj ustawienia"},
+        {"LNumbers", "Numery autoryzowanych:"},
+        {"LNotifications", "Wysyłane powiadomienia:"},
+        {"LGeneral", "Ogólne:"},
+        {"LDetailed", "O szczegółowe:"},
+        {"CBTime", "czas"},
+        {"CBDate", "data"},
+        {"CBLongitude", "długość geograficzna"},
+        {"CBLatitude", "szerokość geograficzna"},
+        {"CBKmPerHour", "prędkość w km/h"},
+        {"CBKnots", "prędkość w węzłach"},
+        {"CBOutOfRegion", "wyjście poza region"},
+        {"CBIntoLocalConf", "przejście w tryb konfiguracji lokalnej"},
+        {"CBOutOfLocalConf", "wyjście z trybu konfiguracji lokalnej"},
+        {"LTimeHole", "Czas między powiadomieniami (w sek. od 30 do 604800)"},
+        {"ETimeHole", "300"},
+        {"LWarning", "UWAGA!"},
+        {"LFraction", "Sekundy mogą zawierać część ułamkową!"},
+        {"LRowN", "N:"},
+        {"LRowE", "E:"},
+        {"LDegreeS", "°"},
+        {"LMinutesW", "′"},
+        {"LSecondsE", "″"},
+        {"EDegreeN", "0"},
+        {"EMinutesS", "0"},
+        {"ESecondsW", "0"},
+        {"EDegreeE", "0"},
+    };
+    for (const auto& [name, caption] : captions) {
+        QWidget* widget = window->findChild<QWidget*>(name);
+        ASSERT_NE(widget, nullptr) << name;
+        EXPECT_EQ(widget->property("text").toString(), QString::fromUtf8(caption)) << name;
+    }
+
+    for (const char* name : {"CBDirectionN", "CBDirectionS", "CBDirectionW", "CBDirectionE"}) {
+        QComboBox* list = window->findChild<QComboBox*>(name);
+        ASSERT_NE(list, nullptr) << name;
+        const bool latitude = name[11] == 'N' || name[11] == 'S';
+        EXPECT_EQ(list->count(), 2);
+        EXPECT_EQ(list->itemText(0), QString::fromUtf8(latitude ? "Północ" : "Wschód")) << name;
+        EXPECT_EQ(list->itemText(1), QString::fromUtf8(latitude ? "Południe" : "Zachód")) << name;
+        EXPECT_EQ(list->currentIndex(), 0);
+        EXPECT_FALSE(list->isEditable());
+    }
+}
+
+TEST_F(MainWindowTest, EveryCaptionHasTheRoomItAsksFor) {
+    window->show();
+    for (int page = 0; page < Form().PCMain->count(); ++page) {
+        Form().PCMain->setCurrentIndex(page);
+        Form().PCMain->widget(page)->layout()->activate();
+        for (QWidget* widget : Form().PCMain->widget(page)->findChildren<QWidget*>()) {
+            const bool captioned = qobject_cast<QLabel*>(widget) ||
+                                   qobject_cast<QCheckBox*>(widget) ||
+                                   qobject_cast<QComboBox*>(widget);
+            if (!captioned)
+                continue;
+            EXPECT_GE(widget->width(), widget->sizeHint().width())
+                << widget->objectName().toStdString();
+            EXPECT_GE(widget->height(), widget->minimumSizeHint().height())
+                << widget->objectName().toStdString();
+        }
+    }
+    for (QPushButton* button : {Form().BBSave, Form().BBLoad})
+        EXPECT_GE(button->width(), button->sizeHint().width());
+    EXPECT_TRUE(window->centralWidget()->rect().contains(
+        Form().BBSave->geometry().translated(Form().PBottom->pos())));
+}
+
+TEST_F(MainWindowTest, TabGoesTopToBottomOnEachPage) {
+    EXPECT_EQ(
+        TabOrder(Form().TSNumbers, Form().LVNumbers),
+        (std::vector<std::string>{"LVNumbers", "SBAddNumber", "SBDeleteNumber", "CBIntoLocalConf",
+                                  "CBOutOfLocalConf", "CBOutOfRegion", "CBLatitude", "CBLongitude",
+                                  "CBKmPerHour", "CBKnots", "CBDate", "CBTime", "ETimeHole"}));
+    std::vector<std::string> region;
+    for (const char* row : {"N", "S", "W", "E"})
+        for (const char* control : {"EDegree", "EMinutes", "ESeconds", "CBDirection"})
+            region.push_back(std::string(control) + row);
+    EXPECT_EQ(TabOrder(Form().TSRegion, Form().EDegreeN), region);
+}
+
+TEST_F(MainWindowTest, InputControlsCarryAccessibleNames) {
+    const std::vector<std::pair<const char*, const char*>> names = {
+        {"LVNumbers", "Numery autoryzowane"},
+        {"SBAddNumber", "Dodaj numer"},
+        {"SBDeleteNumber", "Usuń numer"},
+        {"ETimeHole", "Czas między powiadomieniami (w sek. od 30 do 604800)"},
+        {"CBOutOfRegion", "wyjście poza region"},
+        {"EDegreeN", "N: stopnie"},
+        {"EMinutesS", "S: minuty"},
+        {"ESecondsW", "W: sekundy"},
+        {"CBDirectionE", "E: półkula"},
+        {"EDegreeE", "E: stopnie"},
+        {"BBLoad", "Odczytaj ustawienia"},
+    };
+    for (const auto& [name, expected] : names) {
+        QWidget* widget = window->findChild<QWidget*>(name);
+        ASSERT_NE(widget, nullptr) << name;
+        // Where no name is set, the screen reader's name comes from the label (buddy).
+        const QString heard =
+            widget->accessibleName().isEmpty() ? AccessibleName(widget) : widget->accessibleName();
+        EXPECT_EQ(heard, QString::fromUtf8(expected)) << name;
+    }
+}

@@ -1,0 +1,99 @@
+// A main window with its number dialog, its manager pointed at a simulated locator on COM1 with
+// a short read timeout, and every message box recorded.
+#pragma once
+
+#include "CConnOptions.h"
+#include "Cmanager.h"
+#include "DecimalSeparator.h"
+#include "FormAddNumber.h"
+#include "FormMain.h"
+#include "MessageBoxRecorder.h"
+#include "SimPort.h"
+#include "ui_FormMain.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+inline const char* const mainTitle = "Nuvar - Konfigurator";
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::SetDecimalSeparator(',');
+        StartDevice({});
+        window = std::make_unique<TFMain>();
+        addNumber = std::make_unique<TFAddNumber>(window.get());
+        FAddNumber = addNumber.get();
+        CConnOptions options = window->Manager().Options();
+        options.timeout = 300;
+        ASSERT_TRUE(window->Manager().SetOptions(options));
+    }
+
+    void TearDown() override {
+        FAddNumber = nullptr;
+        addNumber.reset();
+        window.reset();
+        device.reset();
+    }
+
+    // A device of other settings in place of the default one; before Connect only.
+    void StartDevice(sim::DeviceSettings settings) {
+        device.reset();
+        device = std::make_unique<SimPort>(std::move(settings));
+    }
+
+    sim::LocatorSim& Sim() { return device->Sim(); }
+    Ui::FMain& Form() { return window->Form(); }
+    CManager& Manager() { return window->Manager(); }
+    std::vector<std::string> Sent() const { return device->Sim().ReceivedLines(); }
+
+    // Connects to an accepting device: login and read without any box.
+    void ConnectAndRead() {
+        Form().MMMainConnect->trigger();
+        ASSERT_TRUE(Manager().IsConnected());
+        ASSERT_TRUE(Form().MMMainDisconnect->isEnabled());
+        Sim().ClearReceived();
+    }
+
+    // Answers the number dialog once it is shown: types `number`, then OK or the close box.
+    void AnswerNumberDialog(const QString& number, bool ok) {
+        QTimer::singleShot(0, addNumber.get(), [this, number, ok] {
+            ASSERT_TRUE(addNumber->isVisible());
+            addNumber->findChild<QLineEdit*>(QStringLiteral("ENumber"))->setText(number);
+            if (ok)
+                addNumber->findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
+            else
+                addNumber->close();
+        });
+    }
+
+    QTreeWidget* Numbers() { return Form().LVNumbers; }
+
+    std::vector<std::string> Captions() {
+        std::vector<std::string> captions;
+        for (int i = 0; i < Numbers()->topLevelItemCount(); ++i)
+            captions.push_back(Numbers()->topLevelItem(i)->text(0).toStdString());
+        return captions;
+    }
+
+    void SelectNumber(int row) {
+        Numbers()->clearSelection();
+        Numbers()->topLevelItem(row)->setSelected(true);
+    }
+
+    std::unique_ptr<SimPort> device;
+    MessageBoxRecorder boxes;
+    std::unique_ptr<TFMain> window;
+    std::unique_ptr<TFAddNumber> addNumber;
+};

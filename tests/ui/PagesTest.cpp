@@ -1,0 +1,343 @@
+// The settings pages: the transfer to and from the edited record, the number list's rules, the
+// conversion message with either separator, and the sentence naming the rule the pages broke.
+#include "MainWindowFixture.h"
+
+#include "ConfChecks.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <functional>
+
+using platform::IDOK;
+using platform::MB_ICONERROR;
+using platform::MB_OK;
+
+namespace {
+const std::string empty11(11, ' ');
+
+// A record that passes every rule, as a complete read of a sensible device leaves it.
+CDeviceConf ValidConf() {
+    CDeviceConf conf;
+    conf.stopBits = 1;
+    conf.baudRate = 9600;
+    conf.password = CConnOptions::DefaultPassword;
+    conf.numbers = {"48600100200", empty11, empty11};
+    const char letters[] = {'N', 'S', 'E', 'W'};
+    for (int i = 0; i < CDeviceConf::BoundaryCount; ++i) {
+        conf.boundaries[i]->degrees = 10 + i;
+        conf.boundaries[i]->minutes = 20 + i;
+        conf.boundaries[i]->seconds = 30.5 + i;
+        conf.boundaries[i]->direction = letters[i];
+    }
+    conf.timeHole = 300;
+    conf.notifyMask = 0x1FF;
+    return conf;
+}
+
+std::string ConversionText(char separator) {
+    return std::string("Jedna z wartości liczbowych nie jest poprawną liczbą.\nPoprawna wartość "
+                       "powinna zawierać cyfry oraz ewentualnie znak '") +
+           separator + "' do oddzielenia części ułamkowej.";
+}
+
+// Counts how often a widget is shown.
+class ShowCounter : public QObject {
+public:
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            ++shown;
+        return false;
+    }
+};
+} // namespace
+
+class PagesTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        ASSERT_TRUE(Manager().SetConf(ValidConf()));
+        window->ConfToForm();
+    }
+
+    // The write command as the user gives it; not connected, so a write task that started by
+    // mistake would show the worker's failure box, which nobody expects.
+    void WriteExpectingBox(const std::string& text) {
+        boxes.Expect(IDOK, [text](const RecordedBox& box) {
+            EXPECT_EQ(box.text, text);
+            EXPECT_EQ(box.title, mainTitle);
+            EXPECT_EQ(box.flags, MB_OK | MB_ICONERROR);
+        });
+        window->MMMainWriteClick();
+        EXPECT_EQ(boxes.Boxes().size(), 1u);
+    }
+};
+
+TEST_F(PagesTest, RecordIsShownOnThePages) {
+    EXPECT_EQ(Form().EDegreeS->text(), "11");
+    EXPECT_EQ(Form().EMinutesS->text(), "21");
+    EXPECT_EQ(Form().ESecondsS->text(), "31,500");
+    EXPECT_EQ(Form().CBDirectionS->currentText(), QString::fromUtf8("Południe"));
+    EXPECT_EQ(Form().CBDirectionN->currentText(), QString::fromUtf8("Północ"));
+    EXPECT_EQ(Form().CBDirectionW->currentText(), QString::fromUtf8("Wschód"));
+    EXPECT_EQ(Form().CBDirectionE->currentText(), QString::fromUtf8("Zachód"));
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"48600100200", empty11, empty11}));
+
+    platform::SetDecimalSeparator('.');
+    CDeviceConf conf = ValidConf();
+    conf.boundaries[0]->seconds = 20.736;
+    ASSERT_TRUE(Manager().SetConf(conf));
+    window->ConfToForm();
+    EXPECT_EQ(Form().ESecondsN->text(), "20.736");
+}
+
+TEST_F(PagesTest, PagesRoundTripIntoTheRecordAndTheWestRowKeepsItsListOrder) {
+    Form().CBDirectionW->setCurrentIndex(0);
+    Form().ESecondsE->setText("12,5");
+    Form().EDegreeW->setText("+7");
+    QString ignored;
+    ASSERT_TRUE(window->FormToConf(ignored));
+    EXPECT_TRUE(ignored.isEmpty());
+    const CDeviceConf& edited = Manager().EditConf();
+    EXPECT_EQ(edited.boundaries[2]->direction, 'E') << "\"Wschód\" is the first item in every row";
+    EXPECT_EQ(edited.boundaries[2]->degrees, 7);
+    EXPECT_EQ(edited.boundaries[3]->direction, 'W');
+    EXPECT_DOUBLE_EQ(edited.boundaries[3]->seconds, 12.5);
+    EXPECT_EQ(edited.boundaries[0]->direction, 'N');
+    EXPECT_EQ(edited.boundaries[1]->direction, 'S');
+    EXPECT_DOUBLE_EQ(edited.boundaries[1]->seconds, 31.5);
+    EXPECT_EQ(edited.numbers[0], "48600100200");
+    EXPECT_EQ(edited.notifyMask, 0x1FF);
+    EXPECT_EQ(edited.password, CConnOptions::DefaultPassword);
+}
+
+struct ConversionCase {
+    const char* name;
+    char separator;
+    QLineEdit* Ui::FMain::*field;
+    const char* text;
+    bool converts;
+};
+
+void PrintTo(const ConversionCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class PageConversion : public PagesTest, public ::testing::WithParamInterface<ConversionCase> {};
+
+TEST_P(PageConversion, NumbersFollowTheLocaleSeparator) {
+    const ConversionCase& c = GetParam();
+    platform::SetDecimalSeparator(c.separator);
+    window->ConfToForm();
+    (Form().*c.field)->setText(QString::fromUtf8(c.text));
+    const CDeviceConf before = Manager().EditConf();
+    if (c.converts) {
+        QString errorText;
+        EXPECT_TRUE(window->FormToConf(errorText));
+        EXPECT_DOUBLE_EQ(Manager().EditConf().boundaries[0]->seconds, 12.5);
+        return;
+    }
+    WriteExpectingBox(ConversionText(c.separator));
+    EXPECT_FALSE(IsModified(before, Manager().EditConf()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, PageConversion,
+    ::testing::Values(
+        ConversionCase{"PointWhereCommaIsTheSeparator", ',', &Ui::FMain::ESecondsN, "12.5", false},
+        ConversionCase{"CommaAsSeparator", ',', &Ui::FMain::ESecondsN, "12,5", true},
+        ConversionCase{"CommaWherePointIsTheSeparator", '.', &Ui::FMain::ESecondsN, "12,5", false},
+        ConversionCase{"PointAsSeparator", '.', &Ui::FMain::ESecondsN, "12.5", true},
+        ConversionCase{"LettersInDegrees", ',', &Ui::FMain::EDegreeN, "abc", false},
+        ConversionCase{"FractionInMinutes", ',', &Ui::FMain::EMinutesE, "1,5", false},
+        ConversionCase{"EmptyTime", '.', &Ui::FMain::ETimeHole, "", false},
+        ConversionCase{"SpaceInTime", ',', &Ui::FMain::ETimeHole, "3 00", false},
+        ConversionCase{"PolishLetterInSeconds", ',', &Ui::FMain::ESecondsW, "1ą", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct RefusalCase {
+    const char* name;
+    std::function<void(Ui::FMain&)> edit;
+    const char* sentence;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class PageRefusal : public PagesTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(PageRefusal, NamesTheFirstRuleThePagesBreak) {
+    GetParam().edit(Form());
+    const CDeviceConf before = Manager().EditConf();
+    WriteExpectingBox(GetParam().sentence);
+    EXPECT_FALSE(IsModified(before, Manager().EditConf())) << "a refused record is not taken";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, PageRefusal,
+    ::testing::Values(
+        RefusalCase{"NorthDegrees", [](Ui::FMain& f) { f.EDegreeN->setText("91"); },
+                    "Współrzędna w wierszu „N:” jest poza zakresem: stopnie od 0 do 90 (przy 90 "
+                    "minuty i sekundy równe 0), minuty od 0 do 59, sekundy od 0 do mniej niż 60."},
+        RefusalCase{"SouthSeconds", [](Ui::FMain& f) { f.ESecondsS->setText("60"); },
+                    "Współrzędna w wierszu „S:” jest poza zakresem: stopnie od 0 do 90 (przy 90 "
+                    "minuty i sekundy równe 0), minuty od 0 do 59, sekundy od 0 do mniej niż 60."},
+        RefusalCase{"WestMinutes", [](Ui::FMain& f) { f.EMinutesW->setText("60"); },
+                    "Współrzędna w wierszu „W:” jest poza zakresem: stopnie od 0 do 180 (przy 180 "
+                    "minuty i sekundy równe 0), minuty od 0 do 59, sekundy od 0 do mniej niż 60."},
+        RefusalCase{"EastAboveTheLimit",
+                    [](Ui::FMain& f) {
+                        f.EDegreeE->setText("180");
+                        f.EMinutesE->setText("0");
+                        f.ESecondsE->setText("0,001");
+                    },
+                    "Współrzędna w wierszu „E:” jest poza zakresem: stopnie od 0 do 180 (przy 180 "
+                    "minuty i sekundy równe 0), minuty od 0 do 59, sekundy od 0 do mniej niż 60."},
+        RefusalCase{"NegativeDegreesBeforeTime",
+                    [](Ui::FMain& f) {
+                        f.EDegreeS->setText("-1");
+                        f.ETimeHole->setText("29");
+                    },
+                    "Współrzędna w wierszu „S:” jest poza zakresem: stopnie od 0 do 90 (przy 90 "
+                    "minuty i sekundy równe 0), minuty od 0 do 59, sekundy od 0 do mniej niż 60."},
+        RefusalCase{"TimeBelowRange", [](Ui::FMain& f) { f.ETimeHole->setText("29"); },
+                    "Czas między powiadomieniami musi wynosić od 30 do 604800 sekund."},
+        RefusalCase{"TimeAboveRange", [](Ui::FMain& f) { f.ETimeHole->setText("604801"); },
+                    "Czas między powiadomieniami musi wynosić od 30 do 604800 sekund."},
+        RefusalCase{"NumberAtSecondPosition",
+                    [](Ui::FMain& f) { f.LVNumbers->topLevelItem(1)->setText(0, "4860010020"); },
+                    "Numer na pozycji 2 listy numerów autoryzowanych musi mieć 11 cyfr i zaczynać "
+                    "się od 48."},
+        RefusalCase{"NumberWithoutPrefix",
+                    [](Ui::FMain& f) { f.LVNumbers->topLevelItem(0)->setText(0, "49600100200"); },
+                    "Numer na pozycji 1 listy numerów autoryzowanych musi mieć 11 cyfr i zaczynać "
+                    "się od 48."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindowTest, PagesBeforeAnyReadNameTheUnknownTransmissionParameters) {
+    // The pages' start values are all valid; the device's stop bits are still 0.
+    boxes.Expect(IDOK, [](const RecordedBox& box) {
+        EXPECT_EQ(box.text, "Parametry transmisji urządzenia są jeszcze nieznane: najpierw "
+                            "odczytaj ustawienia z urządzenia.");
+        EXPECT_EQ(box.flags, MB_OK | MB_ICONERROR);
+    });
+    window->MMMainWriteClick();
+    EXPECT_EQ(Manager().EditConf().timeHole, 0);
+}
+
+TEST_F(MainWindowTest, LoginPasswordTooLongForTheDeviceIsNamed) {
+    const std::string longPassword = "0123456789abcdef";
+    sim::DeviceSettings settings;
+    settings.password = longPassword;
+    StartDevice(settings);
+    CConnOptions options = Manager().Options();
+    options.password = longPassword;
+    ASSERT_TRUE(Manager().SetOptions(options));
+    ConnectAndRead();
+    boxes.Expect(IDOK, [](const RecordedBox& box) {
+        EXPECT_EQ(box.text, "Hasło urządzenia jest dłuższe niż 15 znaków: ustaw krótsze hasło.");
+    });
+    Form().MMMainWrite->trigger();
+    EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(PagesTest, NumberListHoldsAtMostThreeEntries) {
+    ShowCounter counter;
+    addNumber->installEventFilter(&counter);
+    ASSERT_EQ(Numbers()->topLevelItemCount(), 3);
+    boxes.Expect(IDOK, [](const RecordedBox& box) {
+        EXPECT_EQ(box.text, "Możesz posiadać do 3 numerów autoryzowanych.");
+        EXPECT_EQ(box.title, mainTitle);
+        EXPECT_EQ(box.flags, MB_OK | MB_ICONERROR);
+    });
+    Form().SBAddNumber->click();
+    EXPECT_EQ(counter.shown, 0) << "the number dialog is not shown";
+    EXPECT_EQ(Numbers()->topLevelItemCount(), 3);
+
+    Numbers()->clearSelection();
+    Form().SBDeleteNumber->click();
+    EXPECT_EQ(Numbers()->topLevelItemCount(), 3) << "nothing selected, nothing deleted";
+
+    SelectNumber(0);
+    Form().SBDeleteNumber->click();
+    EXPECT_EQ(Captions(), (std::vector<std::string>{empty11, empty11}));
+
+    AnswerNumberDialog("48111222333", false);
+    Form().SBAddNumber->click();
+    EXPECT_EQ(counter.shown, 1);
+    EXPECT_EQ(Numbers()->topLevelItemCount(), 2) << "closed without OK adds nothing";
+
+    AnswerNumberDialog("48111222333", true);
+    Form().SBAddNumber->click();
+    EXPECT_EQ(Captions(), (std::vector<std::string>{empty11, empty11, "48111222333"}));
+    EXPECT_EQ(Numbers()->topLevelItem(2)->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(boxes.Boxes().size(), 1u);
+}
+
+TEST_F(MainWindowTest, NumberListIsEmptyBeforeTheFirstReadAndTakesEntries) {
+    EXPECT_EQ(Numbers()->topLevelItemCount(), 0);
+    AnswerNumberDialog("48500600700", true);
+    Form().SBAddNumber->click();
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"48500600700"}));
+    const QTreeWidgetItem* item = Numbers()->topLevelItem(0);
+    EXPECT_FALSE(item->flags() & Qt::ItemIsEditable);
+    EXPECT_TRUE(item->flags() & Qt::ItemIsUserCheckable);
+}
+
+TEST_F(MainWindowTest, DeletingTheFirstNumberMovesTheOthersUpAndKeepsTheLastFlag) {
+    sim::DeviceSettings settings;
+    settings.numbers = {"48600100200", "48600100201", "48600100202"};
+    settings.flags = "001";
+    StartDevice(settings);
+    ConnectAndRead();
+    ASSERT_EQ(Numbers()->topLevelItemCount(), 3);
+    SelectNumber(0);
+    Form().SBDeleteNumber->click();
+    Form().MMMainWrite->trigger();
+    const std::vector<std::string> sent = Sent();
+    ASSERT_EQ(sent.size(), 12u);
+    EXPECT_EQ(sent[0], "SANM 011\r\n") << "slot 2 keeps the flag the record held for it";
+    EXPECT_EQ(sent[6], "SNUM 0 48600100201\r\n");
+    EXPECT_EQ(sent[7], "SNUM 1 48600100202\r\n");
+    EXPECT_EQ(sent[8], "SNUM 2 " + empty11 + "\r\n");
+    EXPECT_EQ(Sim().Current().numbers[2], "");
+}
+
+TEST_F(MainWindowTest, EmptyListWritesThreeEmptySlots) {
+    ConnectAndRead();
+    for (int i = 0; i < 3; ++i) {
+        SelectNumber(0);
+        Form().SBDeleteNumber->click();
+    }
+    ASSERT_EQ(Numbers()->topLevelItemCount(), 0);
+    Form().MMMainWrite->trigger();
+    const std::vector<std::string> sent = Sent();
+    ASSERT_EQ(sent.size(), 12u);
+    for (int slot = 0; slot < 3; ++slot)
+        EXPECT_EQ(sent[6 + slot], "SNUM " + std::to_string(slot) + " " + empty11 + "\r\n");
+    EXPECT_EQ(Sim().Current().numbers[0], "");
+}
+
+TEST_F(MainWindowTest, MaskBitsOfLocalModeGoBackAndBitsAboveEightAreDropped) {
+    sim::DeviceSettings settings;
+    settings.mask = "0000000111111"; // bits 7 to 12
+    StartDevice(settings);
+    ConnectAndRead();
+    EXPECT_TRUE(Form().CBIntoLocalConf->isChecked());
+    EXPECT_TRUE(Form().CBOutOfLocalConf->isChecked());
+    EXPECT_FALSE(Form().CBIntoLocalConf->isEnabled());
+    EXPECT_FALSE(Form().CBOutOfRegion->isChecked());
+    EXPECT_FALSE(Form().CBTime->isChecked());
+    ASSERT_EQ(Manager().EditConf().notifyMask, 0x1F80);
+
+    Form().CBDate->setChecked(true);
+    Form().MMMainWrite->trigger();
+    const std::vector<std::string> sent = Sent();
+    ASSERT_EQ(sent.size(), 12u);
+    EXPECT_EQ(sent[5], "SNMK 010000011\r\n");
+    EXPECT_EQ(Manager().EditConf().notifyMask, 0x182);
+}

@@ -1,0 +1,268 @@
+// The main window's flows end to end: connect, read, write, save, disconnect and exit, against
+// the simulated locator through the real serial code.
+#include "MainWindowFixture.h"
+
+#include "Cp1250.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <filesystem>
+#include <functional>
+
+using platform::IDNO;
+using platform::IDOK;
+using platform::IDYES;
+using platform::MB_ICONERROR;
+using platform::MB_ICONQUESTION;
+using platform::MB_ICONWARNING;
+using platform::MB_OK;
+using platform::MB_YESNO;
+
+namespace {
+const std::string empty11(11, ' ');
+const std::string password = CConnOptions::DefaultPassword;
+
+std::vector<std::string> Lines(std::initializer_list<std::string> commands) {
+    std::vector<std::string> lines;
+    for (const std::string& command : commands)
+        lines.push_back(command + "\r\n");
+    return lines;
+}
+
+const std::vector<std::string> readLines =
+    Lines({"GANM", "GBND 0", "GBND 1", "GBND 2", "GBND 3", "GNMK", "GNUM 0", "GNUM 1", "GNUM 2",
+           "GTBN", "GTPM"});
+
+std::vector<std::string> Concat(std::vector<std::string> first,
+                                const std::vector<std::string>& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+const std::string disconnectQuestion = "Konfiguracja urządzenia została zmieniona w programie.\n"
+                                       "        \t\t\t\t\t\t\t\t"
+                                       "Czy na pewno chcesz się rozłączyć i porzucić wprowadzone "
+                                       "zmiany?";
+} // namespace
+
+TEST_F(MainWindowTest, WholeSessionReadsEditsWritesSavesAndDisconnects) {
+    Form().MMMainConnect->trigger();
+    EXPECT_EQ(Sent(), Concat(Lines({"PASS " + password}), readLines));
+    ASSERT_TRUE(Manager().IsConnected());
+
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"48600100200", empty11, empty11}));
+    EXPECT_EQ(Numbers()->topLevelItem(0)->checkState(0), Qt::Checked);
+    EXPECT_EQ(Numbers()->topLevelItem(1)->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(Form().EDegreeN->text(), "54");
+    EXPECT_EQ(Form().EMinutesN->text(), "0");
+    EXPECT_EQ(Form().ESecondsN->text(), "0,000");
+    EXPECT_EQ(Form().EDegreeW->text(), "14");
+    EXPECT_EQ(Form().CBDirectionW->currentText(), QString::fromUtf8("Wschód"));
+    // The device's south corner holds 'N', so the south row shows the first item.
+    EXPECT_EQ(Form().CBDirectionS->currentIndex(), 0);
+    EXPECT_EQ(Form().ETimeHole->text(), "300");
+    EXPECT_TRUE(Form().CBTime->isChecked());
+    EXPECT_TRUE(Form().CBOutOfLocalConf->isChecked());
+
+    Form().EDegreeN->setText("55");
+    Form().EMinutesN->setText("30");
+    Form().ESecondsN->setText("20,736");
+    Form().CBDirectionS->setCurrentIndex(1);
+    Form().ETimeHole->setText("600");
+    Form().CBTime->setChecked(false);
+    SelectNumber(2);
+    Form().SBDeleteNumber->click();
+    AnswerNumberDialog("48500600700", true);
+    Form().SBAddNumber->click();
+    ASSERT_EQ(Captions(), (std::vector<std::string>{"48600100200", empty11, "48500600700"}));
+    Numbers()->topLevelItem(2)->setCheckState(0, Qt::Checked);
+
+    Sim().ClearReceived();
+    Form().BBSave->click();
+    EXPECT_EQ(Sent(), Lines({"SANM 101", "SBND 0 N5530.3456", "SBND 1 S4900.0000",
+                             "SBND 2 E01400.0000", "SBND 3 E02400.0000", "SNMK 011111111",
+                             "SNUM 0 48600100200", "SNUM 1 " + empty11, "SNUM 2 48500600700",
+                             "STBN 600", "STPM 1 0 9600", "SPAS " + password}));
+    const sim::DeviceSettings written = Sim().Current();
+    EXPECT_EQ(written.flags, "101");
+    EXPECT_EQ(written.corners[0], "N5530.3456");
+    EXPECT_EQ(written.corners[1], "S4900.0000");
+    EXPECT_EQ(written.mask, "011111111");
+    EXPECT_EQ(written.numbers[2], "48500600700");
+    EXPECT_EQ(written.timeHole, 600);
+    EXPECT_NE(Sim().Permanent(), written);
+
+    Sim().ClearReceived();
+    Form().MMMainSave->trigger();
+    EXPECT_EQ(Sent(), Lines({"SAVE"}));
+    EXPECT_EQ(Sim().Permanent(), written);
+
+    Sim().ClearReceived();
+    Form().MMMainDisconnect->trigger();
+    EXPECT_EQ(Sent(), Lines({"EXIT"}));
+    EXPECT_FALSE(Manager().IsConnected());
+    EXPECT_TRUE(Form().MMMainConnect->isEnabled());
+    EXPECT_FALSE(Form().MMMainDisconnect->isEnabled());
+    // The pages keep what they show after a disconnect.
+    EXPECT_EQ(Form().ETimeHole->text(), "600");
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST_F(MainWindowTest, LogPageShowsEveryLineWithAnEmptyLineAfterEachReply) {
+    Form().MMMainConnect->trigger();
+    QString expected = "PASS *****\n10 \n\nGANM\n10 100\n\n";
+    const QStringList corners = {"N5400.0000", "N4900.0000", "E01400.0000", "E02400.0000"};
+    for (int i = 0; i < corners.size(); ++i)
+        expected += QString("GBND %1\n10 %2\n\n").arg(i).arg(corners[i]);
+    expected += "GNMK\n10 111111111\n\nGNUM 0\n10 48600100200\n\nGNUM 1\n10 \n\nGNUM 2\n10 \n\n"
+                "GTBN\n10 300\n\nGTPM\n10 1 0 9600\n";
+    EXPECT_EQ(Form().Memo1->toPlainText(), expected);
+
+    // Windows-1250 bytes reach the page as the letters they stand for; a line that came
+    // without CR LF (a reply cut short by the timeout) stands alone.
+    window->AppendLine(platform::Utf8ToCp1250("Zażółć gęślą"));
+    window->AppendLine("10 4");
+    Form().MMMainRead->trigger();
+    const QStringList lines = Form().Memo1->toPlainText().split('\n');
+    const qsizetype readStart = expected.count('\n') + 1 + 2;
+    ASSERT_GT(lines.size(), readStart);
+    EXPECT_EQ(lines[readStart - 2], QString::fromUtf8("Zażółć gęślą"));
+    EXPECT_EQ(lines[readStart - 1], "10 4");
+    EXPECT_EQ(lines[readStart], "GANM");
+    EXPECT_TRUE(Form().Memo1->isReadOnly());
+}
+
+struct UnfinishedWrite {
+    const char* name;
+    std::string command;
+    sim::Fault fault;
+    std::string workerText; // what the worker's box begins with
+    unsigned workerFlags;
+};
+
+void PrintTo(const UnfinishedWrite& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class DisconnectAfterWrite : public MainWindowTest,
+                             public ::testing::WithParamInterface<UnfinishedWrite> {};
+
+TEST_P(DisconnectAfterWrite, AsksAndNoKeepsTheLinkWhileYesLogsOut) {
+    ConnectAndRead();
+    Form().ETimeHole->setText("600");
+    Sim().SetFault(GetParam().command, GetParam().fault);
+    boxes.Expect(IDOK, [](const RecordedBox& box) {
+        EXPECT_EQ(box.text.rfind(GetParam().workerText, 0), 0u) << box.text;
+        EXPECT_EQ(box.flags, MB_OK | GetParam().workerFlags);
+    });
+    Form().MMMainWrite->trigger();
+    ASSERT_TRUE(Manager().IsModified());
+
+    Sim().ClearReceived();
+    boxes.Expect(IDNO, [](const RecordedBox& box) {
+        EXPECT_EQ(box.text, disconnectQuestion);
+        EXPECT_EQ(box.title, mainTitle);
+        EXPECT_EQ(box.flags, MB_YESNO | MB_ICONQUESTION);
+    });
+    Form().MMMainDisconnect->trigger();
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_TRUE(Manager().IsConnected());
+    EXPECT_TRUE(Form().MMMainDisconnect->isEnabled());
+    EXPECT_TRUE(Form().BBSave->isEnabled());
+
+    boxes.Expect(IDYES);
+    Form().MMMainDisconnect->trigger();
+    EXPECT_EQ(Sent(), Lines({"EXIT"}));
+    EXPECT_FALSE(Manager().IsConnected());
+    EXPECT_TRUE(Form().MMMainConnect->isEnabled());
+    EXPECT_EQ(boxes.Boxes().size(), 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writes, DisconnectAfterWrite,
+    ::testing::Values(UnfinishedWrite{"PartlyRefused", "STBN", sim::Fault::Refuse,
+                                      "Log:\n\nNa zapis  urządzenie odpowiedziało:\n\t",
+                                      MB_ICONWARNING},
+                      UnfinishedWrite{"BrokenOff", "SNMK", sim::Fault::Silent,
+                                      "Wystąpił błąd podczas wysyłania danych.", MB_ICONERROR}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindowTest, RefusedLoginShowsTheWorkersBoxThenTheWindowsAndStaysDisconnected) {
+    sim::DeviceSettings settings;
+    settings.password = "inne";
+    StartDevice(settings);
+    boxes.Expect(IDOK, [](const RecordedBox& box) {
+        EXPECT_EQ(box.text, "Wystąpił błąd podczas wysyłania danych.");
+        EXPECT_EQ(box.title, "Błąd danych");
+    });
+    boxes.Expect(IDOK, [this](const RecordedBox& box) {
+        EXPECT_EQ(box.text, "Nie udało się zalogować do urządzenia.");
+        EXPECT_EQ(box.title, mainTitle);
+        EXPECT_EQ(box.flags, MB_OK | MB_ICONERROR);
+        EXPECT_FALSE(Manager().IsConnected()) << "the link is closed before the window's box";
+    });
+    Form().MMMainConnect->trigger();
+    EXPECT_EQ(Sent(), Lines({"PASS " + password}));
+    EXPECT_FALSE(Manager().IsConnected());
+    EXPECT_TRUE(Form().MMMainConnect->isEnabled());
+    EXPECT_FALSE(Form().MMMainDisconnect->isEnabled());
+    EXPECT_FALSE(Form().BBLoad->isEnabled());
+    EXPECT_EQ(Numbers()->topLevelItemCount(), 0) << "no read after a refused login";
+}
+
+TEST_F(MainWindowTest, PortThatCannotBeOpenedIsNamedInTheMessage) {
+    std::filesystem::remove(device->Folder() + "/COM1");
+    boxes.Expect(IDOK, [](const RecordedBox& box) {
+        EXPECT_EQ(box.text, "Nie udało się otworzyć portu szeregowego COM1.");
+        EXPECT_EQ(box.title, mainTitle);
+        EXPECT_EQ(box.flags, MB_OK | MB_ICONERROR);
+    });
+    Form().MMMainConnect->trigger();
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_FALSE(Manager().IsConnected());
+    EXPECT_TRUE(Form().MMMainConnect->isEnabled());
+    EXPECT_TRUE(Form().MMMainProperties->isEnabled());
+    EXPECT_TRUE(Form().Memo1->toPlainText().isEmpty());
+}
+
+TEST_F(MainWindowTest, ReadThatFailsAfterLoginLeavesTheWindowConnectedWithPagesRefreshed) {
+    Sim().SetFault("GBND 2", sim::Fault::Silent);
+    boxes.Expect(IDOK, [](const RecordedBox& box) {
+        EXPECT_EQ(box.text, "Wystąpił błąd podczas wysyłania danych.");
+    });
+    ASSERT_EQ(Form().ETimeHole->text(), "300");
+    Form().MMMainConnect->trigger();
+    EXPECT_EQ(Sent(), Lines({"PASS " + password, "GANM", "GBND 0", "GBND 1", "GBND 2"}));
+    EXPECT_TRUE(Manager().IsConnected());
+    EXPECT_TRUE(Form().MMMainRead->isEnabled());
+    // The edited record was never filled: its zero values, letters never set, and three
+    // zero-length slots.
+    EXPECT_EQ(Form().ETimeHole->text(), "0");
+    EXPECT_EQ(Form().ESecondsN->text(), "0,000");
+    EXPECT_EQ(Form().CBDirectionN->currentText(), QString::fromUtf8("Południe"));
+    EXPECT_EQ(Form().CBDirectionE->currentText(), QString::fromUtf8("Zachód"));
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"", "", ""}));
+
+    Form().BBLoad->click();
+    EXPECT_EQ(Form().ETimeHole->text(), "300");
+    EXPECT_EQ(Captions().front(), "48600100200");
+}
+
+TEST_F(MainWindowTest, ExitWhileConnectedClosesAndSendsNothing) {
+    window->show();
+    ConnectAndRead();
+    Form().MMMainExit->trigger();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_TRUE(Sim().LoggedIn()) << "no logout on exit";
+}
+
+TEST_F(MainWindowTest, DisconnectWithNothingChangedAsksNothing) {
+    ConnectAndRead();
+    Form().ETimeHole->setText("900"); // typed but never written: not a change of the record
+    Form().MMMainDisconnect->trigger();
+    EXPECT_EQ(Sent(), Lines({"EXIT"}));
+    EXPECT_FALSE(Manager().IsConnected());
+    EXPECT_FALSE(Sim().LoggedIn());
+}

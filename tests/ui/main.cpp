@@ -1,0 +1,18 @@
+// Runs the main window suite with real widgets; the event loop hands the worker's calls over.
+#include "PortMap.h"
+#include "QtSynchronize.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    ::testing::InitGoogleTest(&argc, argv);
+    QApplication app(argc, argv);
+    // Exit closes the window in some tests; the suite must go on after that.
+    QApplication::setQuitOnLastWindowClosed(false);
+    platform::InstallQtSynchronize();
+    PortMap::Instance().SetDetectionSource({});
+    return RUN_ALL_TESTS();
+}
