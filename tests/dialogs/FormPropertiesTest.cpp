@@ -1,0 +1,254 @@
+// The connection settings dialog: the ports it offers, the options it shows and takes, and the
+// refusals that keep it open with the manager's options unchanged.
+#include "FormProperties.h"
+#include "CContactThread.h"
+#include "Cmanager.h"
+#include "Cp1250.h"
+#include "DialogTestSupport.h"
+#include "FormContact.h"
+#include "MessageBoxRecorder.h"
+#include "PortFolder.h"
+#include "PortMap.h"
+#include "SimPort.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <functional>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+const std::string Title = "Ustawienia połączenia";
+const std::string RefusalMessage = "Nie udało się zmienić ustawień.\nNieznany błąd danych.";
+const std::string ConversionMessage = "Jedna z wartości liczbowych nie jest poprawną liczbą.";
+
+class PropertiesDialog : public ::testing::Test {
+protected:
+    QComboBox& List(const char* name) { return Find<QComboBox>(dialog, name); }
+    QLineEdit& Password() { return Find<QLineEdit>(dialog, "EPassword"); }
+    void PressOk() { Find<QPushButton>(dialog, "BBOK").click(); }
+
+    std::vector<std::string> Items() {
+        std::vector<std::string> items;
+        for (int i = 0; i < List("CBPort").count(); ++i)
+            items.push_back(List("CBPort").itemText(i).toStdString());
+        return items;
+    }
+
+    void Choose(const char* list, const char* text) {
+        const int index = List(list).findText(QString::fromUtf8(text));
+        ASSERT_GE(index, 0) << list << " has no item " << text;
+        List(list).setCurrentIndex(index);
+    }
+
+    bool SameOptions(const CConnOptions& a, const CConnOptions& b) {
+        return a.port == b.port && a.parity == b.parity && a.stopBits == b.stopBits &&
+               a.baudRate == b.baudRate && a.timeout == b.timeout && a.password == b.password;
+    }
+
+    PortFolder ports;
+    CManager manager;
+    MessageBoxRecorder boxes;
+    TFProperties dialog{nullptr, &manager};
+};
+
+} // namespace
+
+TEST_F(PropertiesDialog, UnreadablePortListIsReportedAndEveryOkRefused) {
+    // The detection case keeps a readable folder with a port in it: the list still stays empty.
+    const std::vector<std::pair<const char*, std::function<void()>>> unreadable = {
+        {"detection that fails",
+         [] {
+             PortMap::Instance().SetDetectionSource(
+                 [](std::vector<DetectedDevice>&) { return false; });
+         }},
+        {"folder that is a file",
+         [this] {
+             PortMap::Instance().SetDetectionSource({});
+             ports.MakeUnreadable();
+         }},
+    };
+    ports.Link("COM1");
+    const CConnOptions before = manager.Options();
+    for (const auto& [name, breakList] : unreadable) {
+        SCOPED_TRACE(name);
+        breakList();
+        boxes.Clear();
+        boxes.Expect();
+        dialog.show();
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_EQ(boxes.Boxes()[0].text,
+                  "Nie udało się enumerować portów COM.\nNie możesz wybrać portu.");
+        EXPECT_EQ(boxes.Boxes()[0].title, Title);
+        EXPECT_EQ(boxes.Boxes()[0].flags, platform::MB_OK | platform::MB_ICONERROR);
+        EXPECT_EQ(List("CBPort").count(), 0);
+        EXPECT_EQ(List("CBPort").currentIndex(), -1);
+        for (const char* baud : {"9600", "38400"}) {
+            boxes.Expect();
+            Choose("CBBaudRate", baud);
+            PressOk();
+            EXPECT_EQ(boxes.Boxes().back().text, RefusalMessage);
+            EXPECT_EQ(boxes.Boxes().back().flags, platform::MB_OK | platform::MB_ICONINFORMATION);
+            EXPECT_TRUE(dialog.isVisible());
+        }
+        EXPECT_TRUE(SameOptions(manager.Options(), before));
+        dialog.reject();
+    }
+}
+
+// The port map names every port COMn, so a registered name without "COM" cannot arise here; what
+// can be seen is the order and the device behind each name.
+TEST_F(PropertiesDialog, PortsAreSortedIgnoringCaseWithTheirDevices) {
+    for (const char* name : {"COM2", "COM10", "COM1", "COM3"})
+        ports.Link(name);
+    dialog.show();
+    EXPECT_EQ(Items(), (std::vector<std::string>{"COM1", "COM10", "COM2", "COM3"}));
+    for (int i = 0; i < List("CBPort").count(); ++i)
+        EXPECT_TRUE(List("CBPort")
+                        .itemData(i, Qt::ToolTipRole)
+                        .toString()
+                        .contains(QString::fromStdString(ports.DevicePath())))
+            << i;
+    EXPECT_TRUE(boxes.Boxes().empty());
+    dialog.reject();
+}
+
+TEST_F(PropertiesDialog, UsbAdapterTooltipNamesProductAndMaker) {
+    ports.Link("COM1");
+    PortMap::Instance().SetDetectionSource([](std::vector<DetectedDevice>& devices) {
+        devices.push_back({"ttyUSB0", "/dev/ttyUSB0", "USB-Serial Controller", "Prolific"});
+        return true;
+    });
+    dialog.show();
+    ASSERT_EQ(List("CBPort").count(), 2);
+    const QString tip = List("CBPort").itemData(1, Qt::ToolTipRole).toString();
+    EXPECT_TRUE(tip.contains(QStringLiteral("/dev/ttyUSB0"))) << tip.toStdString();
+    EXPECT_TRUE(tip.contains(QStringLiteral("USB-Serial Controller"))) << tip.toStdString();
+    EXPECT_TRUE(tip.contains(QStringLiteral("Prolific"))) << tip.toStdString();
+    dialog.reject();
+}
+
+TEST_F(PropertiesDialog, ShowsTheManagersOptionsAtEveryShow) {
+    ports.Link("COM3");
+    ports.Link("COM4");
+    CConnOptions options;
+    options.port = "COM3";
+    options.parity = 2;
+    options.stopBits = 2;
+    options.baudRate = 19200;
+    options.password = "tajne";
+    ASSERT_TRUE(manager.SetOptions(options));
+    for (int show = 0; show < 2; ++show) {
+        dialog.show();
+        EXPECT_EQ(List("CBPort").currentText(), QStringLiteral("COM3"));
+        EXPECT_EQ(List("CBParity").currentIndex(), 2);
+        EXPECT_EQ(List("CBStopBits").currentText(), QStringLiteral("2"));
+        EXPECT_EQ(List("CBBaudRate").currentText(), QStringLiteral("19200"));
+        EXPECT_EQ(Password().text(), QStringLiteral("tajne"));
+        EXPECT_EQ(Password().echoMode(), QLineEdit::Password);
+        Choose("CBPort", "COM4");
+        Password().setText(QStringLiteral("inne"));
+        dialog.reject();
+    }
+}
+
+TEST_F(PropertiesDialog, CurrentPortNotRegisteredShowsNoSelection) {
+    ports.Link("COM3");
+    ports.Link("COM4");
+    ASSERT_EQ(manager.Options().port, "COM1");
+    dialog.show();
+    EXPECT_EQ(List("CBPort").count(), 2);
+    EXPECT_EQ(List("CBPort").currentIndex(), -1);
+    EXPECT_EQ(List("CBPort").currentText(), QString());
+    dialog.reject();
+}
+
+TEST_F(PropertiesDialog, OkTakesTheChosenOptionsWithTheFixedTimeout) {
+    ports.Link("COM3");
+    CConnOptions shortWait;
+    shortWait.timeout = 300;
+    ASSERT_TRUE(manager.SetOptions(shortWait));
+    dialog.show();
+    Choose("CBPort", "COM3");
+    List("CBParity").setCurrentIndex(1);
+    Choose("CBStopBits", "2");
+    Choose("CBBaudRate", "38400");
+    Password().setText(QStringLiteral("hasło"));
+    PressOk();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), ModalDialog::mrOk);
+    const CConnOptions& taken = manager.Options();
+    EXPECT_EQ(taken.port, "COM3");
+    EXPECT_EQ(taken.parity, 1);
+    EXPECT_EQ(taken.stopBits, 2);
+    EXPECT_EQ(taken.baudRate, 38400);
+    EXPECT_EQ(taken.timeout, 3000);
+    EXPECT_EQ(taken.password, "has\xB3o");
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST_F(PropertiesDialog, RefusedEntriesKeepTheDialogOpenAndTheOptions) {
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::string message;
+        unsigned icon;
+    };
+    const std::vector<Case> cases = {
+        {"port above 20", [this] { Choose("CBPort", "COM21"); }, RefusalMessage,
+         platform::MB_ICONINFORMATION},
+        {"no port", [this] { List("CBPort").setCurrentIndex(-1); }, RefusalMessage,
+         platform::MB_ICONINFORMATION},
+        {"no stop bits", [this] { List("CBStopBits").setCurrentIndex(-1); }, ConversionMessage,
+         platform::MB_ICONERROR},
+        {"no baud rate", [this] { List("CBBaudRate").setCurrentIndex(-1); }, ConversionMessage,
+         platform::MB_ICONERROR},
+        {"password the code page lacks", [this] { Password().setText(QStringLiteral("mañana")); },
+         "Hasło zawiera znak, którego urządzenie nie obsługuje.", platform::MB_ICONERROR},
+    };
+    ports.Link("COM3");
+    ports.Link("COM21");
+    const CConnOptions before = manager.Options();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.Clear();
+        boxes.Expect();
+        dialog.show();
+        Choose("CBPort", "COM3");
+        c.change();
+        PressOk();
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_EQ(boxes.Boxes()[0].text, c.message);
+        EXPECT_EQ(boxes.Boxes()[0].title, Title);
+        EXPECT_EQ(boxes.Boxes()[0].flags, platform::MB_OK | c.icon);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_TRUE(SameOptions(manager.Options(), before));
+        dialog.reject();
+    }
+}
+
+TEST(PropertiesDialogLogin, EmptyPasswordIsTakenAndSentByTheNextLogin) {
+    sim::DeviceSettings settings;
+    settings.password = "";
+    SimPort port(settings);
+    CManager manager;
+    MessageBoxRecorder boxes;
+    {
+        TFProperties dialog(nullptr, &manager);
+        dialog.show();
+        ASSERT_EQ(Find<QComboBox>(dialog, "CBPort").currentText(), QStringLiteral("COM1"));
+        Find<QLineEdit>(dialog, "EPassword").clear();
+        Find<QPushButton>(dialog, "BBOK").click();
+        EXPECT_EQ(dialog.result(), ModalDialog::mrOk);
+    }
+    EXPECT_EQ(manager.Options().password, "");
+    ASSERT_TRUE(manager.Connect());
+    TFContact login(nullptr, ctLogin, &manager);
+    login.exec();
+    EXPECT_TRUE(login.succeeded);
+    EXPECT_EQ(port.Sim().ReceivedLines(), std::vector<std::string>{"PASS \r\n"});
+    EXPECT_TRUE(boxes.Boxes().empty());
+    manager.Disconnect();
+}

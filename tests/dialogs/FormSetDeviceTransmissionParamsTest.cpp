@@ -1,0 +1,159 @@
+// The device transmission parameters dialog: it shows editConf (not the program's own options),
+// takes 28800, and refuses a record that fails the configuration check with the dialog open.
+#include "FormSetDeviceTransmissionParams.h"
+#include "CContactThread.h"
+#include "Cmanager.h"
+#include "DialogTestSupport.h"
+#include "FormContact.h"
+#include "MessageBoxRecorder.h"
+#include "SimPort.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string Title = "Zmiana ustawień urządzenia";
+const std::string Taken =
+    "Ustawienia zostały pomyślnie zmienione.\nMusisz zapisać zmiany do urządzenia.";
+const std::string Refused = "Nie udało się zmienić ustawień.\nNieznany błąd danych.";
+
+class TransmissionDialog : public ::testing::Test {
+protected:
+    QComboBox& List(const char* name) { return Find<QComboBox>(dialog, name); }
+    void Choose(const char* list, const char* text) {
+        const int index = List(list).findText(QString::fromLatin1(text));
+        ASSERT_GE(index, 0) << list << " has no item " << text;
+        List(list).setCurrentIndex(index);
+    }
+    void PressOk() { Find<QPushButton>(dialog, "BBOK").click(); }
+
+    // Presses OK expecting one box; gives it.
+    RecordedBox Confirm() {
+        boxes.Clear();
+        boxes.Expect();
+        PressOk();
+        EXPECT_EQ(boxes.Boxes().size(), 1u);
+        return boxes.Boxes().empty() ? RecordedBox{} : boxes.Boxes()[0];
+    }
+
+    CManager manager;
+    MessageBoxRecorder boxes;
+    TFDeviceSetTransmissionParams dialog{nullptr, &manager};
+};
+
+} // namespace
+
+TEST_F(TransmissionDialog, ShowsEditConfRatherThanTheConnectionOptions) {
+    CDeviceConf conf = ValidConf();
+    conf.parity = 2;
+    conf.stopBits = 2;
+    conf.baudRate = 28800;
+    ASSERT_TRUE(manager.SetConf(conf));
+    ASSERT_EQ(manager.Options().baudRate, 9600);
+    dialog.show();
+    EXPECT_EQ(List("CBParity").currentIndex(), 2);
+    EXPECT_EQ(List("CBParity").currentText(), QStringLiteral("Parzystość"));
+    EXPECT_EQ(List("CBStopBits").currentText(), QStringLiteral("2"));
+    EXPECT_EQ(List("CBBaudRate").currentText(), QStringLiteral("28800"));
+    dialog.reject();
+}
+
+TEST_F(TransmissionDialog, ChosenValuesAreTakenAndTheRestKept) {
+    ASSERT_TRUE(manager.SetConf(ValidConf()));
+    dialog.show();
+    List("CBParity").setCurrentIndex(1);
+    Choose("CBStopBits", "2");
+    Choose("CBBaudRate", "28800");
+    const RecordedBox box = Confirm();
+    EXPECT_EQ(box.text, Taken);
+    EXPECT_EQ(box.title, Title);
+    EXPECT_EQ(box.flags, platform::MB_OK | platform::MB_ICONINFORMATION);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), ModalDialog::mrOk);
+    const CDeviceConf& conf = manager.EditConf();
+    EXPECT_EQ(conf.parity, 1);
+    EXPECT_EQ(conf.stopBits, 2);
+    EXPECT_EQ(conf.baudRate, 28800);
+    EXPECT_EQ(conf.password, "stare");
+    EXPECT_EQ(conf.numbers[0], "48600100200");
+    EXPECT_EQ(conf.timeHole, 300);
+}
+
+TEST_F(TransmissionDialog, EveryConfirmationRefusedWhileAnotherSettingFailsTheCheck) {
+    // A fresh editConf: stop bits 0, baud rate 0, corners without letters.
+    dialog.show();
+    EXPECT_EQ(List("CBStopBits").currentIndex(), -1);
+    EXPECT_EQ(List("CBBaudRate").currentText(), QStringLiteral("9600"));
+    const std::pair<const char*, const char*> choices[] = {{"1", "9600"}, {"2", "28800"}};
+    for (const auto& [stopBits, baud] : choices) {
+        Choose("CBStopBits", stopBits);
+        Choose("CBBaudRate", baud);
+        const RecordedBox box = Confirm();
+        EXPECT_EQ(box.text, Refused);
+        EXPECT_EQ(box.flags, platform::MB_OK | platform::MB_ICONERROR);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(manager.EditConf().stopBits, 0);
+    }
+    dialog.reject();
+    EXPECT_EQ(dialog.result(), ModalDialog::mrCancel);
+}
+
+TEST_F(TransmissionDialog, NoBaudRateChosenIsAConversionFailure) {
+    ASSERT_TRUE(manager.SetConf(ValidConf()));
+    dialog.show();
+    List("CBBaudRate").setCurrentIndex(-1);
+    const RecordedBox box = Confirm();
+    EXPECT_EQ(box.text, "Jedna z wartości liczbowych nie jest poprawną liczbą.");
+    EXPECT_EQ(box.title, Title);
+    EXPECT_EQ(box.flags, platform::MB_OK | platform::MB_ICONERROR);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(manager.EditConf().baudRate, 9600);
+    dialog.reject();
+}
+
+// Values the device reported that no list holds: only a read can put them into editConf.
+TEST(TransmissionDialogAfterRead, DeviceValuesOutsideTheListsAreShownAsTheFormHasThem) {
+    sim::DeviceSettings settings;
+    settings.stopBits = 3;
+    settings.baudRate = 57600;
+    SimPort port(settings);
+    CManager manager;
+    MessageBoxRecorder boxes;
+    CConnOptions options;
+    options.timeout = 300;
+    ASSERT_TRUE(manager.SetOptions(options));
+    ASSERT_TRUE(manager.Connect());
+    for (uint8_t task : {ctLogin, ctRead}) {
+        TFContact exchange(nullptr, task, &manager);
+        exchange.exec();
+        ASSERT_TRUE(exchange.succeeded) << int(task);
+    }
+    ASSERT_EQ(manager.EditConf().stopBits, 3);
+    ASSERT_EQ(manager.EditConf().baudRate, 57600);
+
+    TFDeviceSetTransmissionParams dialog(nullptr, &manager);
+    dialog.show();
+    auto& stopBits = Find<QComboBox>(dialog, "CBStopBits");
+    auto& baud = Find<QComboBox>(dialog, "CBBaudRate");
+    EXPECT_EQ(stopBits.currentIndex(), -1);
+    EXPECT_EQ(baud.currentText(), QStringLiteral("9600"));
+
+    boxes.Expect();
+    Find<QPushButton>(dialog, "BBOK").click();
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, Refused);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(manager.EditConf().stopBits, 3);
+
+    boxes.Expect();
+    stopBits.setCurrentIndex(0);
+    Find<QPushButton>(dialog, "BBOK").click();
+    ASSERT_EQ(boxes.Boxes().size(), 2u);
+    EXPECT_EQ(boxes.Boxes()[1].text, Taken);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(manager.EditConf().stopBits, 1);
+    EXPECT_EQ(manager.EditConf().baudRate, 9600);
+    manager.Disconnect();
+}
