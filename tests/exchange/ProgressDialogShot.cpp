@@ -1,0 +1,73 @@
+// Shows the progress dialog of a paced read against the simulated locator and saves a picture
+// of it: `exchange_progress_shot out.png`. Prints "ready" once the picture is taken, while the
+// dialog is still up, so a screen grab can follow.
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+#include <cstdio>
+
+#include "CContactThread.h"
+#include "Cmanager.h"
+#include "FormContact.h"
+#include "QtMessageBox.h"
+#include "QtSynchronize.h"
+#include "SimPort.h"
+
+namespace {
+class ShotLog : public ILogSink {
+public:
+    std::function<void(const std::string&)> onLine;
+    void AppendLine(const std::string& line) override {
+        if (onLine)
+            onLine(line);
+    }
+};
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s out.png\n", argv[0]);
+        return 2;
+    }
+    QApplication app(argc, argv);
+    platform::InstallQtSynchronize();
+    platform::InstallQtMessageBox();
+
+    SimPort port;
+    CManager manager;
+    ShotLog log;
+    manager.SetLogSink(&log);
+    CConnOptions options = manager.Options();
+    options.port = port.ComName();
+    if (!manager.SetOptions(options) || !manager.Connect())
+        return 1;
+
+    QWidget owner;
+    owner.setWindowTitle(QStringLiteral("Nuvar - Konfigurator"));
+    owner.setGeometry(80, 60, 640, 440);
+    owner.show();
+    {
+        TFContact login(&owner, ctLogin, &manager);
+        login.exec();
+        if (!login.succeeded)
+            return 1;
+    }
+
+    port.Sim().SetPacing(300);
+    const QString path = QString::fromLocal8Bit(argv[1]);
+    TFContact dialog(&owner, ctRead, &manager);
+    bool saved = false;
+    log.onLine = [&](const std::string& line) {
+        if (line != "GNMK" || saved)
+            return;
+        saved = true;
+        QTimer::singleShot(200, &dialog, [&] {
+            if (!dialog.grab().save(path))
+                std::fprintf(stderr, "cannot save %s\n", argv[1]);
+            std::printf("ready\n");
+            std::fflush(stdout);
+        });
+    };
+    dialog.exec();
+    return saved && dialog.succeeded ? 0 : 1;
+}

@@ -1,0 +1,45 @@
+// Windows-1250 bytes to QString and back.
+#include <gtest/gtest.h>
+
+#include "Cp1250.h"
+#include "QtText.h"
+
+TEST(QtText, EveryByteSurvivesTheRoundTrip) {
+    std::string all;
+    for (int b = 0; b < 256; ++b) {
+        all.push_back(static_cast<char>(b));
+    }
+    const QString text = platform::FromCp1250(all);
+    ASSERT_EQ(text.size(), 256);
+    for (int b = 0; b < 256; ++b) {
+        EXPECT_EQ(text.at(b).unicode(), platform::Cp1250ToUnicode(static_cast<unsigned char>(b)))
+            << "byte " << b;
+    }
+    bool ok = false;
+    EXPECT_EQ(platform::ToCp1250(text, &ok), all);
+    EXPECT_TRUE(ok);
+}
+
+TEST(QtText, CharactersTheCodePageLacksBecomeQuestionMarks) {
+    struct Case {
+        QString text;
+        std::string bytes;
+        bool ok;
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("Zażółć gęślą jaźń €"), "Za\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9 ja\x9F\xF1 \x80",
+         true},
+        {QStringLiteral("mañana"), "ma?ana", false},
+        {QStringLiteral("a中b"), "a?b", false},
+        // A character outside the basic plane is two UTF-16 units but one '?'.
+        {QString::fromUtf8("x\xF0\x9F\x98\x80y"), "x?y", false},
+        {QString(QChar(0xD800)), "?", false},
+        {QString(), "", true},
+    };
+    for (const Case& c : cases) {
+        bool ok = !c.ok;
+        EXPECT_EQ(platform::ToCp1250(c.text, &ok), c.bytes) << c.text.toStdString();
+        EXPECT_EQ(ok, c.ok) << c.text.toStdString();
+        EXPECT_EQ(platform::ToCp1250(c.text), c.bytes);
+    }
+}
