@@ -1,0 +1,67 @@
+// The marks of received error bytes undone, whichever way the bytes are split between reads.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ParityMarkDecoder.h"
+
+namespace {
+
+struct DecodeCase {
+    const char* what;
+    bool marking;
+    std::string raw;
+    std::string delivered;
+};
+
+std::string Bytes(std::initializer_list<int> values) {
+    std::string bytes;
+    for (int value : values)
+        bytes.push_back(static_cast<char>(value));
+    return bytes;
+}
+
+const std::vector<DecodeCase> cases = {
+    {"plain text", true, "PASS 1234\r\n", "PASS 1234\r\n"},
+    {"doubled 0xFF is one 0xFF", true, Bytes({'a', 0xFF, 0xFF, 'b'}), Bytes({'a', 0xFF, 'b'})},
+    {"error byte delivered as received", true, Bytes({'1', 0xFF, 0x00, '0', '\r'}), "10\r"},
+    {"error byte that is 0xFF", true, Bytes({0xFF, 0x00, 0xFF, 'x'}), Bytes({0xFF, 'x'})},
+    {"error byte that is NUL stays NUL", true, Bytes({0xFF, 0x00, 0x00}), Bytes({0x00})},
+    {"marks back to back", true, Bytes({0xFF, 0x00, 'A', 0xFF, 0xFF, 0xFF, 0x00, 'B'}),
+     Bytes({'A', 0xFF, 'B'})},
+    {"lone 0xFF loses nothing", true, Bytes({0xFF, 'q', 'r'}), Bytes({0xFF, 'q', 'r'})},
+    {"no marking: every byte as it is", false, Bytes({0xFF, 0x00, 'A', 0xFF, 0xFF}),
+     Bytes({0xFF, 0x00, 'A', 0xFF, 0xFF})},
+};
+
+TEST(ParityMarkDecoder, DeliversTheReceivedBytesForEverySplit) {
+    for (const auto& c : cases) {
+        for (std::size_t chunk = 1; chunk <= c.raw.size(); ++chunk) {
+            SCOPED_TRACE(std::string(c.what) + ", chunks of " + std::to_string(chunk));
+            ParityMarkDecoder decoder;
+            decoder.Reset(c.marking);
+            std::string out;
+            for (std::size_t at = 0; at < c.raw.size(); at += chunk)
+                decoder.Decode(std::string_view(c.raw).substr(at, chunk), out);
+            EXPECT_EQ(out, c.delivered);
+            EXPECT_FALSE(decoder.InsideMark());
+        }
+    }
+}
+
+TEST(ParityMarkDecoder, UnfinishedMarkWaitsAndResetForgetsIt) {
+    ParityMarkDecoder decoder;
+    decoder.Reset(true);
+    std::string out;
+    decoder.Decode(Bytes({'a', 0xFF, 0x00}), out);
+    EXPECT_EQ(out, "a");
+    EXPECT_TRUE(decoder.InsideMark());
+
+    decoder.Reset(true);
+    EXPECT_FALSE(decoder.InsideMark());
+    decoder.Decode(Bytes({'b', 0xFF, 0xFF}), out);
+    EXPECT_EQ(out, Bytes({'a', 'b', 0xFF}));
+}
+
+} // namespace
