@@ -52,7 +52,7 @@ void TFProperties::FillPorts() {
     std::vector<PortEntry> registered;
     if (!PortMap::Instance().RegisteredPorts(registered)) {
         ShowError(QStringLiteral("Nie udało się enumerować portów COM.\nNie możesz wybrać portu."));
-        registered.clear();
+        registered.clear(); // the message says no port can be chosen: offer none
     }
     std::vector<std::pair<QString, QString>> ports; // name, tooltip
     for (const PortEntry& entry : registered) {

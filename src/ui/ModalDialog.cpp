@@ -12,9 +12,7 @@
 
 ModalDialog::ModalDialog(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                         Qt::WindowCloseButtonHint) {
-    setSizeGripEnabled(false);
-}
+                         Qt::WindowCloseButtonHint) {}
 
 void ModalDialog::reject() {
     done(mrCancel);
