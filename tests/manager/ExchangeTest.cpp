@@ -1,0 +1,221 @@
+// Command lines, reply lines and the hand-over of log lines and progress, through the serial port
+// to the simulated locator.
+#include "ManagerFixture.h"
+
+#include <chrono>
+#include <thread>
+
+namespace {
+struct MaskCase {
+    const char* name;
+    std::string line;
+    std::string logged;
+};
+
+class SendCommandMasking : public ManagerTest, public ::testing::WithParamInterface<MaskCase> {};
+} // namespace
+
+TEST_P(SendCommandMasking, LogsTheMaskedCopyAndWritesTheLine) {
+    Connect();
+    EXPECT_TRUE(manager.SendCommand(GetParam().line));
+    EXPECT_EQ(log.lines, std::vector<std::string>{GetParam().logged});
+    ASSERT_TRUE(Sim().WaitReceived(1, 5000));
+    EXPECT_EQ(Sim().ReceivedBytes(), GetParam().line + "\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, SendCommandMasking,
+                         ::testing::Values(MaskCase{"Pass", "PASS pilo", "PASS *****"},
+                                           MaskCase{"PassEmpty", "PASS ", "PASS *****"},
+                                           MaskCase{"PassLong", "PASS abcdefghijklmnopqrstuvwxyz",
+                                                    "PASS *****"},
+                                           MaskCase{"PassOfSpaces", "PASS    ", "PASS *****"},
+                                           MaskCase{"Spas", "SPAS nowe", "SPAS *****"},
+                                           MaskCase{"SpasEmpty", "SPAS ", "SPAS *****"},
+                                           MaskCase{"Ganm", "GANM", "GANM"},
+                                           MaskCase{"PassWithoutSpace", "PASSx", "PASSx"},
+                                           MaskCase{"LowerCase", "pass pilo", "pass pilo"},
+                                           MaskCase{"PassLater", "SNUM 0 PASS x", "SNUM 0 PASS x"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ManagerTest, LineWithALineEndInsideIsNeitherSentNorLogged) {
+    Connect();
+    for (const char* line : {"SNUM 0 48111\r\nSAVE", "STBN 30\n", "SPAS a\rb"})
+        EXPECT_FALSE(manager.SendCommand(line)) << line;
+    EXPECT_TRUE(log.lines.empty());
+    EXPECT_TRUE(LinesSoFar().empty());
+    EXPECT_EQ(Sim().ReceivedBytes(), "GTBN\r\n");
+}
+
+TEST_F(ManagerTest, LineThatCannotBeWrittenIsStillLogged) {
+    EXPECT_FALSE(manager.SendCommand("GTBN"));
+    EXPECT_EQ(log.lines, std::vector<std::string>{"GTBN"});
+}
+
+TEST_F(ManagerTest, ReplyIsReadUpToItsCrLfAndLogged) {
+    LogIn();
+    Sim().SetReply("GTBN", "10 300\r\n");
+    ASSERT_TRUE(manager.SendCommand("GTBN"));
+    std::string reply = "untouched";
+    EXPECT_TRUE(manager.ReceiveReply(reply));
+    EXPECT_EQ(reply, "10 300\r\n");
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"GTBN", "10 300\r\n"}));
+}
+
+TEST_F(ManagerTest, SilentDeviceGivesAnEmptyReplyAfterOneTimeout) {
+    Connect();
+    Sim().SetFault("GTBN", sim::Fault::Silent);
+    ASSERT_TRUE(manager.SendCommand("GTBN"));
+    std::string reply = "untouched";
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(manager.ReceiveReply(reply));
+    EXPECT_GE(std::chrono::steady_clock::now() - start,
+              std::chrono::milliseconds(ShortTimeout - 20));
+    EXPECT_EQ(reply, "");
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"GTBN", ""}));
+}
+
+TEST_F(ManagerTest, PartialReplyIsLoggedAndReturnedAfterTheTimeout) {
+    Connect();
+    Sim().SetReply("GTBN", "10 A");
+    ASSERT_TRUE(manager.SendCommand("GTBN"));
+    std::string reply;
+    EXPECT_FALSE(manager.ReceiveReply(reply));
+    EXPECT_EQ(reply, "10 A");
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"GTBN", "10 A"}));
+}
+
+TEST_F(ManagerTest, HangUpGivesFalseAndLeavesReplyAndLog) {
+    Connect();
+    Sim().SetFault("GTBN", sim::Fault::HangUp);
+    ASSERT_TRUE(manager.SendCommand("GTBN"));
+    std::string reply = "untouched";
+    EXPECT_FALSE(manager.ReceiveReply(reply));
+    EXPECT_EQ(reply, "untouched");
+    EXPECT_EQ(log.lines, std::vector<std::string>{"GTBN"});
+}
+
+TEST_F(ManagerTest, ReadOnAClosedPortGivesFalseAndLeavesReplyAndLog) {
+    std::string reply = "untouched";
+    EXPECT_FALSE(manager.ReceiveReply(reply));
+    EXPECT_EQ(reply, "untouched");
+    EXPECT_TRUE(log.lines.empty());
+}
+
+TEST_F(ManagerTest, StrayCrLfIsAReplyOfItsOwn) {
+    LogIn();
+    Sim().SetFault("GTBN", sim::Fault::StrayCrLf);
+    ASSERT_TRUE(manager.SendCommand("GTBN"));
+    std::string stray;
+    ASSERT_TRUE(manager.ReceiveReply(stray));
+    EXPECT_EQ(stray, "\r\n");
+    EXPECT_EQ(CManager::ParseReply(stray, false, nullptr), 0);
+    std::string reply;
+    ASSERT_TRUE(manager.ReceiveReply(reply));
+    EXPECT_EQ(reply, "10 300\r\n");
+}
+
+TEST_F(ManagerTest, NulBytesNeverReachTheReply) {
+    LogIn();
+    Sim().SetFault("GTBN", sim::Fault::NulBytes);
+    ASSERT_TRUE(manager.SendCommand("GTBN"));
+    std::string reply;
+    ASSERT_TRUE(manager.ReceiveReply(reply));
+    EXPECT_EQ(reply, "10 300\r\n");
+}
+
+TEST_F(ManagerTest, BytesLeftOverBecomeTheNextReply) {
+    LogIn();
+    ASSERT_TRUE(manager.SendCommand("GTBN"));
+    ASSERT_TRUE(manager.SendCommand("GNMK"));
+    std::string first, second;
+    ASSERT_TRUE(manager.ReceiveReply(first));
+    ASSERT_TRUE(manager.ReceiveReply(second));
+    EXPECT_EQ(first, "10 300\r\n");
+    EXPECT_EQ(second, "10 111111111\r\n");
+}
+
+TEST_F(ManagerTest, HooksActAtOnceOnTheUiThread) {
+    manager.Log("eins");
+    manager.StepProgress(30);
+    manager.StepProgress(90);
+    EXPECT_EQ(log.lines, std::vector<std::string>{"eins"});
+    EXPECT_EQ(bar.steps, (std::vector<int>{30, 90}));
+    EXPECT_EQ(bar.position, 100);
+}
+
+TEST_F(ManagerTest, HooksWithoutSinksDoNothing) {
+    manager.SetProgressBar(nullptr);
+    manager.SetLogSink(nullptr);
+    manager.StepProgress(30);
+    manager.Log("eins");
+    EXPECT_TRUE(bar.steps.empty());
+    EXPECT_TRUE(log.lines.empty());
+}
+
+TEST_F(ManagerTest, WorkerHandsItsHooksToTheUiThreadAndWaits) {
+    const std::thread::id uiThread = std::this_thread::get_id();
+    std::vector<std::thread::id> appendedOn;
+    log.onLine = [&](const std::string&) { appendedOn.push_back(std::this_thread::get_id()); };
+    size_t linesSeenByWorker = 0;
+    ManagerWorker worker(manager, [&] {
+        manager.Log("zwei");
+        linesSeenByWorker = log.lines.size();
+        manager.StepProgress(7);
+        return bar.steps == std::vector<int>{7};
+    });
+    worker.Resume();
+    worker.WaitFor();
+    EXPECT_TRUE(worker.Result());
+    EXPECT_EQ(linesSeenByWorker, 1u);
+    EXPECT_EQ(appendedOn, std::vector<std::thread::id>{uiThread});
+}
+
+TEST_F(ManagerTest, StopRequestBeforeTheFirstByteReadsNothing) {
+    LogIn();
+    std::string reply = "untouched";
+    ManagerWorker* running = nullptr;
+    log.onLine = [&](const std::string& line) {
+        if (line == "GTBN")
+            running->Terminate();
+    };
+    ManagerWorker worker(
+        manager, [&] { return manager.SendCommand("GTBN") && manager.ReceiveReply(reply); });
+    running = &worker;
+    worker.Resume();
+    worker.WaitFor();
+    EXPECT_FALSE(worker.Result());
+    EXPECT_EQ(reply, "untouched");
+    EXPECT_EQ(log.lines, std::vector<std::string>{"GTBN"});
+
+    // The whole reply is still waiting on the line.
+    manager.SetWorker(nullptr);
+    ASSERT_TRUE(manager.ReceiveReply(reply));
+    EXPECT_EQ(reply, "10 300\r\n");
+}
+
+TEST_F(ManagerTest, StopRequestWhileWaitingEndsTheReadBeforeTheNextByte) {
+    Connect();
+    const std::string full = "10 " + std::string(40, '7') + "\r\n";
+    Sim().SetReply("GTBN", full);
+    Sim().SetPacing(300); // about 33 ms a byte, well inside the read timeout
+    ASSERT_TRUE(manager.SendCommand("GTBN"));
+    std::string reply = "untouched";
+    ManagerWorker worker(manager, [&] { return manager.ReceiveReply(reply); });
+    worker.Resume();
+    // The paced device answers only once the command could have crossed the line, so the
+    // reader is waiting for the first byte when the stop request comes.
+    ASSERT_TRUE(Sim().WaitReceived(1, 5000));
+    worker.Terminate();
+    worker.WaitFor();
+    EXPECT_FALSE(worker.Result());
+    EXPECT_EQ(reply, "untouched");
+    EXPECT_EQ(log.lines, std::vector<std::string>{"GTBN"});
+
+    // The byte that was awaited is all that was taken.
+    manager.SetWorker(nullptr);
+    Sim().SetPacing(0);
+    std::string rest;
+    ASSERT_TRUE(manager.ReceiveReply(rest));
+    EXPECT_GE(rest.size(), full.size() - 1);
+    EXPECT_EQ(full.substr(full.size() - rest.size()), rest);
+}

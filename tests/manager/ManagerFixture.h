@@ -1,0 +1,144 @@
+// What the manager suites share: a recording log page and progress bar, a worker that runs one
+// manager call, and a manager wired to a simulated locator on COM1.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Cmanager.h"
+#include "SimPort.h"
+#include "TThread.h"
+
+class RecordingLog : public ILogSink {
+public:
+    void AppendLine(const std::string& line) override {
+        lines.push_back(line);
+        if (onLine)
+            onLine(line);
+    }
+    std::vector<std::string> lines;
+    std::function<void(const std::string&)> onLine; // runs on the UI thread, inside the append
+};
+
+class RecordingBar : public IProgressBar {
+public:
+    void StepBy(int amount) override {
+        steps.push_back(amount);
+        position = std::min(100, std::max(0, position + amount));
+    }
+    int position = 0;
+    std::vector<int> steps;
+};
+
+// Runs `body` on a worker set into the manager, the way the exchange worker does.
+class ManagerWorker : public TThread {
+public:
+    ManagerWorker(CManager& manager, std::function<bool()> body)
+        : manager(manager), body(std::move(body)) {
+        manager.SetWorker(this);
+    }
+    ~ManagerWorker() override {
+        Terminate();
+        WaitFor();
+        manager.SetWorker(nullptr);
+    }
+    bool Result() const { return ReturnValue == 1; }
+
+protected:
+    void Execute() override { ReturnValue = body() ? 1 : 0; }
+
+private:
+    CManager& manager;
+    std::function<bool()> body;
+};
+
+class ManagerTest : public ::testing::Test {
+protected:
+    static constexpr int ShortTimeout = 250;
+
+    explicit ManagerTest(sim::DeviceSettings settings = {}) : simPort(std::move(settings)) {
+        manager.SetLogSink(&log);
+        manager.SetProgressBar(&bar);
+    }
+
+    sim::LocatorSim& Sim() { return simPort.Sim(); }
+
+    static CConnOptions ShortOptions() {
+        CConnOptions options;
+        options.timeout = ShortTimeout;
+        return options;
+    }
+
+    void Connect() {
+        ASSERT_TRUE(manager.SetOptions(ShortOptions()));
+        ASSERT_TRUE(manager.Connect());
+    }
+
+    // Connected and logged in, with the login's traces cleared away.
+    void LogIn() {
+        Connect();
+        std::string report;
+        ASSERT_TRUE(manager.Login(report));
+        ForgetTraces();
+    }
+
+    // The lines that reached the device so far: a line sent and answered after them must
+    // arrive behind them. Meant for a link that is open.
+    std::vector<std::string> LinesSoFar() {
+        manager.SetLogSink(nullptr);
+        std::string reply;
+        EXPECT_TRUE(manager.SendCommand("GTBN") && manager.ReceiveReply(reply));
+        manager.SetLogSink(&log);
+        std::vector<std::string> lines = Sim().ReceivedLines();
+        if (lines.empty() || lines.back() != "GTBN\r\n") {
+            ADD_FAILURE() << "the device did not answer the marker line";
+            return lines;
+        }
+        lines.pop_back();
+        return lines;
+    }
+
+    void ForgetTraces() {
+        Sim().ClearReceived();
+        log.lines.clear();
+        bar = RecordingBar();
+    }
+
+    SimPort simPort;
+    CManager manager;
+    RecordingLog log;
+    RecordingBar bar;
+};
+
+// A record that passes every check, with a value in each field.
+inline CDeviceConf ValidConf() {
+    CDeviceConf conf;
+    conf.parity = 2;
+    conf.stopBits = 2;
+    conf.baudRate = 19200;
+    conf.password = "nowe";
+    conf.numbers = {"48111222333", CDeviceConf::EmptyNumber, "48999888777"};
+    const char letters[] = {'N', 'S', 'W', 'E'};
+    for (int i = 0; i < CDeviceConf::BoundaryCount; ++i) {
+        conf.boundaries[i]->direction = letters[i];
+        conf.boundaries[i]->degrees = 10 + i;
+        conf.boundaries[i]->minutes = 20 + i;
+        conf.boundaries[i]->seconds = 30.0 + i;
+    }
+    conf.numberFlags = {1, 0, 1};
+    conf.timeHole = 600;
+    conf.notifyMask = 0x105;
+    return conf;
+}
+
+// The lines that reach the device, each with its CR LF.
+inline std::vector<std::string> WithCrLf(const std::vector<std::string>& lines) {
+    std::vector<std::string> framed;
+    for (const std::string& line : lines)
+        framed.push_back(line + "\r\n");
+    return framed;
+}
