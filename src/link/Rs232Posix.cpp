@@ -87,19 +87,31 @@ void MakeRaw(termios& line, uint8_t parity, uint8_t stopBits) {
     line.c_cc[VTIME] = 0;
 }
 
-// A driver that cannot do a speed keeps another one without failing the call.
+// What the port relies on; a pseudo-terminal keeps no parity enable bit, so that one is left out.
+bool HoldsLine(const termios& wanted, const termios& applied) {
+    constexpr tcflag_t framing = CSIZE | CSTOPB | PARODD | CLOCAL | CREAD | CRTSCTS;
+    return applied.c_iflag == wanted.c_iflag && applied.c_oflag == wanted.c_oflag &&
+           applied.c_lflag == wanted.c_lflag &&
+           (applied.c_cflag & framing) == (wanted.c_cflag & framing) &&
+           applied.c_cc[VMIN] == wanted.c_cc[VMIN] && applied.c_cc[VTIME] == wanted.c_cc[VTIME] &&
+           cfgetospeed(&applied) == cfgetospeed(&wanted) &&
+           cfgetispeed(&applied) == cfgetispeed(&wanted);
+}
+
+// A driver that cannot do a setting keeps another one without failing the call, so the settings
+// are read back. The C library fails a call none of whose changes took: that is the case when a
+// pseudo-terminal that already holds these settings drops the parity enable bit once more.
 bool ApplyLine(int fd, termios line, int32_t baud) {
     const auto standard = StandardSpeed(baud);
     const speed_t initial = standard.value_or(B38400);
     if (cfsetispeed(&line, initial) != 0 || cfsetospeed(&line, initial) != 0)
         return false;
-    if (tcsetattr(fd, TCSANOW, &line) != 0)
+    if (tcsetattr(fd, TCSANOW, &line) != 0 && errno != EINVAL)
         return false;
-    if (!standard)
-        return termios_speed::SetCustom(fd, baud);
     termios applied{};
-    return tcgetattr(fd, &applied) == 0 && cfgetospeed(&applied) == *standard &&
-           (applied.c_cflag & CSIZE) == CS8;
+    if (tcgetattr(fd, &applied) != 0 || !HoldsLine(line, applied))
+        return false;
+    return standard.has_value() || termios_speed::SetCustom(fd, baud);
 }
 
 // A pseudo-terminal has no modem lines and refuses this; a real port holds DTR and RTS off.
