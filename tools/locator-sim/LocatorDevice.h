@@ -25,6 +25,8 @@ public:
     // command changes nothing.
     std::string Answer(const std::string& line);
 
+    void LogOut() { loggedIn = false; }
+
     static std::string Reply(int status, const std::string& arguments = {});
 
     const DeviceSettings& Current() const { return current; }

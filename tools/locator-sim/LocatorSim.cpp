@@ -117,6 +117,7 @@ struct LocatorSim::Impl {
     explicit Impl(DeviceSettings initial) : device(std::move(initial)) {}
 
     void Serve();
+    int TakePending(ServeState& state);
     short WaitForWork(ServeState& state, int baud);
     bool ReadInput(ServeState& state, int baud);
     void TakeLine(ServeState& state, int baud);
@@ -136,6 +137,7 @@ struct LocatorSim::Impl {
     Clock::duration streamInterval = std::chrono::milliseconds(100);
     std::string outgoing; // SendRaw bytes not yet taken by the thread
     std::string receivedBytes;
+    std::string sentBytes;
     std::vector<std::string> receivedLines;
     Trace trace;
     bool hungUp = false;
@@ -159,25 +161,29 @@ void LocatorSim::Impl::Serve() {
     // Pacing wakes up once a byte; the default slack of 50 us would be a visible share of it.
     prctl(PR_SET_TIMERSLACK, 1UL);
     ServeState state;
+    int currentBaud = TakePending(state);
     while (!stopping.load()) {
-        int currentBaud = 0;
-        {
-            std::lock_guard lock(mutex);
-            currentBaud = baud;
-            if (!outgoing.empty()) {
-                Enqueue(state, outgoing, currentBaud);
-                outgoing.clear();
-            }
-        }
         const short events = WaitForWork(state, currentBaud);
         if (stopping.load())
             break;
+        // Taken after the wait: what woke the thread was set before its wake-up was written.
+        currentBaud = TakePending(state);
         if ((events & POLLIN) != 0 ? !ReadInput(state, currentBaud) || state.hungUp
                                    : (events & (POLLHUP | POLLERR | POLLNVAL)) != 0)
             break;
         WriteDue(state, currentBaud);
         StreamDue(state);
     }
+}
+
+// Queues the bytes given to SendRaw and gives the pacing now asked for.
+int LocatorSim::Impl::TakePending(ServeState& state) {
+    std::lock_guard lock(mutex);
+    if (!outgoing.empty()) {
+        Enqueue(state, outgoing, baud);
+        outgoing.clear();
+    }
+    return baud;
 }
 
 // Waits for input, a wake-up, or the moment the next paced or streamed byte is due; gives the
@@ -266,11 +272,13 @@ void LocatorSim::Impl::TakeLine(ServeState& state, int currentBaud) {
         state.nextStreamAt = Clock::now() + streamInterval;
     }
     if (!rule.reply && rule.fault == Fault::HangUp) {
+        {
+            std::lock_guard lock(mutex);
+            hungUp = true; // before the close, so a client that sees the hang-up sees this too
+        }
         master.Reset();
         slave.Reset();
         state.hungUp = true;
-        std::lock_guard lock(mutex);
-        hungUp = true;
         return;
     }
     Enqueue(state, reply, currentBaud);
@@ -314,9 +322,15 @@ void LocatorSim::Impl::WriteDue(ServeState& state, int currentBaud) {
         const Clock::duration byteTime = ByteTime(currentBaud);
         count = std::min<std::size_t>(count, 1 + (now - state.nextByteAt) / byteTime);
     }
-    const ssize_t written = write(master.Get(), state.out.data() + state.sent, count);
-    if (written <= 0)
-        return;
+    ssize_t written = 0;
+    {
+        // Held over the (non-blocking) write, so that no reader sees bytes not yet in the log.
+        std::lock_guard lock(mutex);
+        written = write(master.Get(), state.out.data() + state.sent, count);
+        if (written <= 0)
+            return;
+        sentBytes.append(state.out, state.sent, static_cast<std::size_t>(written));
+    }
     state.sent += static_cast<std::size_t>(written);
     if (currentBaud > 0) {
         const Clock::duration byteTime = ByteTime(currentBaud);
@@ -329,9 +343,12 @@ void LocatorSim::Impl::StreamDue(ServeState& state) {
     if (!state.streaming || Clock::now() < state.nextStreamAt)
         return;
     const char dot = '.';
-    if (write(master.Get(), &dot, 1) < 0 && errno != EAGAIN)
-        state.streaming = false;
     std::lock_guard lock(mutex);
+    const ssize_t written = write(master.Get(), &dot, 1);
+    if (written == 1)
+        sentBytes += dot;
+    else if (errno != EAGAIN)
+        state.streaming = false;
     state.nextStreamAt += streamInterval;
 }
 
@@ -401,6 +418,10 @@ void LocatorSim::Stop() {
 
 bool LocatorSim::Restart() {
     impl->StopServing();
+    {
+        std::lock_guard lock(impl->mutex);
+        impl->device.LogOut();
+    }
     const std::string folder = impl->linkFolder;
     if (!Start())
         return false;
@@ -499,6 +520,12 @@ void LocatorSim::ClearReceived() {
     std::lock_guard lock(impl->mutex);
     impl->receivedLines.clear();
     impl->receivedBytes.clear();
+    impl->sentBytes.clear();
+}
+
+std::string LocatorSim::SentBytes() const {
+    std::lock_guard lock(impl->mutex);
+    return impl->sentBytes;
 }
 
 bool LocatorSim::WaitReceived(std::size_t count, int timeoutMs) const {

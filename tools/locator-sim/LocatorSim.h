@@ -42,7 +42,8 @@ public:
 
     bool Start(); // opens a pseudo-terminal pair and serves it on a thread of its own
     void Stop();
-    // After a hang-up: a new pseudo-terminal, published again under the same name.
+    // After a hang-up: a new pseudo-terminal, published again under the same name, and a device
+    // that waits for a new login.
     bool Restart();
     const std::string& SlavePath() const;
     bool HungUp() const;
@@ -68,7 +69,8 @@ public:
 
     std::vector<std::string> ReceivedLines() const; // as received, CR LF included
     std::string ReceivedBytes() const;
-    void ClearReceived();
+    std::string SentBytes() const; // every byte written to the line, in order
+    void ClearReceived();          // forgets what was received and what was sent
     // Waits until at least `count` lines have been received since the last ClearReceived.
     bool WaitReceived(std::size_t count, int timeoutMs) const;
     DeviceSettings Current() const;

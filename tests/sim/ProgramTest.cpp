@@ -1,0 +1,252 @@
+// The nuvar-locator-sim program, run for real: its usage, its options, a login through the
+// serial port, and its clean end on a signal.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "PortMap.h"
+#include "SimSession.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int OutputWaitMs = 5000;
+
+// The program as a child process whose standard output and error come through one pipe.
+class Program {
+public:
+    ~Program() {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        if (output >= 0)
+            close(output);
+    }
+
+    bool Start(std::vector<std::string> arguments) {
+        int pipeEnds[2];
+        if (pipe2(pipeEnds, O_CLOEXEC) != 0)
+            return false;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 2);
+        arguments.insert(arguments.begin(), LOCATOR_SIM_PROGRAM);
+        std::vector<char*> argv;
+        for (std::string& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(pipeEnds[1]);
+        output = pipeEnds[0];
+        if (failed != 0)
+            pid = -1;
+        return failed == 0;
+    }
+
+    // One line of output without its LF; false at the end of the output or after `OutputWaitMs`.
+    bool ReadLine(std::string& line) {
+        const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(OutputWaitMs);
+        for (;;) {
+            const std::size_t end = buffered.find('\n');
+            if (end != std::string::npos) {
+                line = buffered.substr(0, end);
+                buffered.erase(0, end + 1);
+                return true;
+            }
+            if (!Fill(deadline))
+                return false;
+        }
+    }
+
+    std::string Rest() {
+        const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(OutputWaitMs);
+        while (Fill(deadline)) {
+        }
+        return std::exchange(buffered, {});
+    }
+
+    void Signal(int number) { ASSERT_EQ(kill(pid, number), 0); }
+
+    // The exit code, or -1 when the program did not exit by itself.
+    int Wait() {
+        int status = 0;
+        const pid_t ended = waitpid(pid, &status, 0);
+        pid = -1;
+        return ended > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    bool Fill(Clock::time_point deadline) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        pollfd waiter{output, POLLIN, 0};
+        if (left.count() <= 0 || poll(&waiter, 1, static_cast<int>(left.count())) <= 0)
+            return false;
+        char chunk[4096];
+        const ssize_t got = read(output, chunk, sizeof chunk);
+        if (got <= 0)
+            return false;
+        buffered.append(chunk, static_cast<std::size_t>(got));
+        return true;
+    }
+
+    pid_t pid = -1;
+    int output = -1;
+    std::string buffered;
+};
+
+std::string LinkTarget(const std::string& path) {
+    char target[PATH_MAX];
+    const ssize_t length = readlink(path.c_str(), target, sizeof target);
+    return length > 0 ? std::string(target, static_cast<std::size_t>(length)) : std::string();
+}
+
+bool Exists(const std::string& path) {
+    struct stat status {};
+    return lstat(path.c_str(), &status) == 0;
+}
+
+class ProgramTest : public ::testing::Test {
+protected:
+    ProgramTest() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "nuvar-sim-program-XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr)
+            root = pattern;
+        folder = root + "/ports"; // not there yet: the program makes it
+        PortMap::Instance().SetFolder(folder);
+        PortMap::Instance().SetDetectionSource({});
+    }
+    ~ProgramTest() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+    }
+
+    void SetUp() override { ASSERT_FALSE(root.empty()); }
+
+    std::string root;
+    std::string folder;
+    Program program;
+};
+
+TEST_F(ProgramTest, HelpShowsTheOptionsAndEndsWell) {
+    ASSERT_TRUE(program.Start({"--help"}));
+    const std::string usage = program.Rest();
+    EXPECT_EQ(program.Wait(), 0);
+    EXPECT_EQ(usage.rfind("Usage: nuvar-locator-sim", 0), 0u) << usage;
+    for (const char* option : {"--com", "--folder", "--password", "--pace", "--quiet"})
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
+    EXPECT_FALSE(Exists(folder)) << "--help touches nothing";
+}
+
+TEST_F(ProgramTest, BadOptionsEndWithUsageAndPublishNothing) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--bogus"}, {"--com", "21"}, {"--com", "x"}, {"--pace", "-1"}, {"--com"},
+    };
+    for (const std::vector<std::string>& arguments : cases) {
+        Program bad;
+        std::vector<std::string> withFolder = arguments;
+        withFolder.insert(withFolder.begin(), {"--folder", folder});
+        ASSERT_TRUE(bad.Start(withFolder));
+        EXPECT_NE(bad.Rest().find("Usage:"), std::string::npos) << arguments[0];
+        EXPECT_EQ(bad.Wait(), 2) << arguments[0];
+    }
+    EXPECT_FALSE(Exists(folder));
+}
+
+TEST_F(ProgramTest, PublishesAnswersShowsMaskedLinesAndLeavesNoLinkOnSigterm) {
+    ASSERT_TRUE(program.Start({"--folder", folder}));
+    std::string banner;
+    ASSERT_TRUE(program.ReadLine(banner));
+    std::smatch match;
+    ASSERT_TRUE(
+        std::regex_match(banner, match, std::regex("nuvar-locator-sim: COM1 -> (/dev/pts/[0-9]+)")))
+        << banner;
+    EXPECT_EQ(LinkTarget(folder + "/COM1"), match[1].str());
+
+    RS232 port;
+    ASSERT_TRUE(port.Configure("COM1", 9600, 0, 1, 200));
+    ASSERT_TRUE(port.Open());
+    ASSERT_TRUE(port.Write("PASS " + CConnOptions::DefaultPassword + "\r\n"));
+    std::string reply;
+    ASSERT_TRUE(ReadLine(port, reply));
+    EXPECT_EQ(reply, "10 \r\n");
+    ASSERT_TRUE(port.Write("GNUM 0\r\n"));
+    ASSERT_TRUE(ReadLine(port, reply));
+    EXPECT_EQ(reply, "10 48600100200\r\n");
+
+    const std::vector<std::string> shown = {"< PASS *****", "> 10 ", "< GNUM 0",
+                                            "> 10 48600100200"};
+    for (const std::string& expected : shown) {
+        std::string line;
+        ASSERT_TRUE(program.ReadLine(line)) << expected;
+        EXPECT_EQ(line, expected);
+    }
+
+    program.Signal(SIGTERM);
+    EXPECT_EQ(program.Wait(), 0);
+    EXPECT_FALSE(Exists(folder + "/COM1"));
+    char byte = 0;
+    unsigned received = 0;
+    EXPECT_FALSE(port.Read(&byte, 1, received)) << "the line went with the program";
+}
+
+TEST_F(ProgramTest, StartingSettingsComNumberAndQuietRunEndingOnSigint) {
+    ASSERT_TRUE(program.Start({"--com", "3", "--folder", folder, "--password", "abc", "--timehole",
+                               "77", "--number2", "48111222333", "--quiet"}));
+    std::string banner;
+    ASSERT_TRUE(program.ReadLine(banner));
+    EXPECT_EQ(banner.rfind("nuvar-locator-sim: COM3 -> /dev/pts/", 0), 0u) << banner;
+
+    RS232 port;
+    ASSERT_TRUE(port.Configure("COM3", 9600, 0, 1, 200));
+    ASSERT_TRUE(port.Open());
+    const std::vector<std::pair<std::string, std::string>> script = {
+        {"PASS " + CConnOptions::DefaultPassword, "20 \r\n"},
+        {"PASS abc", "10 \r\n"},
+        {"GTBN", "10 77\r\n"},
+        {"GNUM 1", "10 48111222333\r\n"},
+    };
+    for (const auto& [line, expected] : script) {
+        ASSERT_TRUE(port.Write(line + "\r\n"));
+        std::string reply;
+        ASSERT_TRUE(ReadLine(port, reply));
+        EXPECT_EQ(reply, expected) << line;
+    }
+
+    program.Signal(SIGINT);
+    EXPECT_EQ(program.Wait(), 0);
+    EXPECT_EQ(program.Rest(), "") << "--quiet shows no lines";
+    EXPECT_FALSE(Exists(folder + "/COM3"));
+}
+
+TEST_F(ProgramTest, RefusesToReplaceWhatIsNotALink) {
+    std::filesystem::create_directories(folder);
+    { std::ofstream(folder + "/COM1") << "not a port"; }
+    ASSERT_TRUE(program.Start({"--folder", folder}));
+    EXPECT_NE(program.Rest().find("cannot publish COM1"), std::string::npos);
+    EXPECT_EQ(program.Wait(), 1);
+    std::ifstream kept(folder + "/COM1");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "not a port");
+}
+
+} // namespace

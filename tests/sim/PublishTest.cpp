@@ -1,0 +1,75 @@
+// The simulated locator publishes itself as a COMn link in a port folder, and takes it away.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "SimSession.h"
+
+namespace {
+
+std::string LinkTarget(const std::string& path) {
+    char target[PATH_MAX];
+    const ssize_t length = readlink(path.c_str(), target, sizeof target);
+    return length > 0 ? std::string(target, static_cast<std::size_t>(length)) : std::string();
+}
+
+std::string FileText(const std::string& path) {
+    std::ifstream file(path);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+bool Exists(const std::string& path) {
+    struct stat status {};
+    return lstat(path.c_str(), &status) == 0;
+}
+
+class PublishTest : public SimSession {
+protected:
+    std::string Path(int com) const { return simPort.Folder() + "/COM" + std::to_string(com); }
+};
+
+TEST_F(PublishTest, TheLinkLeadsTheSerialPortToTheSimulator) {
+    EXPECT_EQ(LinkTarget(Path(1)), Sim().SlavePath());
+    EXPECT_EQ(Exchange("GTBN"), "30 \r\n");
+}
+
+TEST_F(PublishTest, ALinkOfThatNameIsReplacedAndAnythingElseIsLeftAlone) {
+    sim::LocatorSim second;
+    ASSERT_TRUE(second.Start());
+    { std::ofstream(Path(2)) << "mine"; }
+    std::filesystem::create_directory(Path(3));
+    ASSERT_EQ(symlink("/nonexistent/pts/99", Path(4).c_str()), 0);
+
+    EXPECT_FALSE(second.Publish(simPort.Folder(), 2));
+    EXPECT_FALSE(second.Publish(simPort.Folder(), 3));
+    EXPECT_FALSE(second.Publish(simPort.Folder(), 0));
+    EXPECT_FALSE(second.Publish(simPort.Folder(), 21));
+    EXPECT_EQ(FileText(Path(2)), "mine");
+    EXPECT_TRUE(std::filesystem::is_directory(Path(3)));
+
+    ASSERT_TRUE(second.Publish(simPort.Folder(), 4));
+    EXPECT_EQ(LinkTarget(Path(4)), second.SlavePath());
+    second.Stop();
+    EXPECT_FALSE(Exists(Path(4)));
+    EXPECT_TRUE(Exists(Path(2)));
+}
+
+TEST_F(PublishTest, StopTakesAwayOnlyItsOwnLink) {
+    sim::LocatorSim second;
+    ASSERT_TRUE(second.Start());
+    ASSERT_TRUE(second.Publish(simPort.Folder(), 1)); // takes COM1 over from the first
+    EXPECT_EQ(LinkTarget(Path(1)), second.SlavePath());
+    Sim().Stop();
+    EXPECT_EQ(LinkTarget(Path(1)), second.SlavePath());
+
+    ASSERT_TRUE(second.Publish(simPort.Folder(), 5)); // moves, so COM1 goes
+    EXPECT_FALSE(Exists(Path(1)));
+    EXPECT_EQ(LinkTarget(Path(5)), second.SlavePath());
+}
+
+} // namespace
