@@ -86,8 +86,10 @@ constexpr std::array<ReadRow, 11> readRows{{
 
 std::string CommandLine(const ReadRow& row) {
     std::string line = row.command;
-    if (row.index >= 0)
-        line += " " + std::to_string(row.index);
+    if (row.index >= 0) {
+        line += ' ';
+        line += std::to_string(row.index);
+    }
     return line;
 }
 

@@ -6,6 +6,8 @@
 #include "DecimalSeparator.h"
 
 #include <array>
+#include <initializer_list>
+#include <string_view>
 
 namespace {
 using BuildLine = std::string (*)(const CDeviceConf& conf, int index);
@@ -18,6 +20,16 @@ struct WriteRow {
     CopyAccepted copy;
 };
 
+// The command word and its arguments, one space before each.
+std::string Command(const char* word, std::initializer_list<std::string_view> arguments) {
+    std::string line = word;
+    for (std::string_view argument : arguments) {
+        line += ' ';
+        line += argument;
+    }
+    return line;
+}
+
 std::string Bits(unsigned value, size_t count) {
     std::string bits(count, '0');
     for (size_t i = 0; i < count; ++i)
@@ -27,10 +39,10 @@ std::string Bits(unsigned value, size_t count) {
 }
 
 std::string NumberFlagsLine(const CDeviceConf& conf, int) {
-    std::string line = "SANM ";
+    std::string flags;
     for (uint8_t flag : conf.numberFlags)
-        line += flag ? '1' : '0';
-    return line;
+        flags += flag ? '1' : '0';
+    return Command("SANM", {flags});
 }
 
 void CopyNumberFlags(const CDeviceConf& from, CDeviceConf& to, int) {
@@ -39,7 +51,7 @@ void CopyNumberFlags(const CDeviceConf& from, CDeviceConf& to, int) {
 
 // The corner text carries the locale's separator; the device always takes a point.
 std::string BoundaryLine(const CDeviceConf& conf, int index) {
-    std::string line = "SBND " + std::to_string(index) + " " + conf.boundaries[index]->ToText();
+    std::string line = Command("SBND", {std::to_string(index), conf.boundaries[index]->ToText()});
     const char separator = platform::DecimalSeparator();
     for (char& c : line)
         if (c == separator)
@@ -58,7 +70,7 @@ void CopyBoundary(const CDeviceConf& from, CDeviceConf& to, int index) {
 }
 
 std::string NotifyMaskLine(const CDeviceConf& conf, int) {
-    return "SNMK " + Bits(conf.notifyMask, 9);
+    return Command("SNMK", {Bits(conf.notifyMask, 9)});
 }
 
 void CopyNotifyMask(const CDeviceConf& from, CDeviceConf& to, int) {
@@ -66,7 +78,7 @@ void CopyNotifyMask(const CDeviceConf& from, CDeviceConf& to, int) {
 }
 
 std::string NumberLine(const CDeviceConf& conf, int index) {
-    return "SNUM " + std::to_string(index) + " " + conf.numbers[index];
+    return Command("SNUM", {std::to_string(index), conf.numbers[index]});
 }
 
 void CopyNumber(const CDeviceConf& from, CDeviceConf& to, int index) {
@@ -74,7 +86,7 @@ void CopyNumber(const CDeviceConf& from, CDeviceConf& to, int index) {
 }
 
 std::string TimeHoleLine(const CDeviceConf& conf, int) {
-    return "STBN " + std::to_string(conf.timeHole);
+    return Command("STBN", {std::to_string(conf.timeHole)});
 }
 
 void CopyTimeHole(const CDeviceConf& from, CDeviceConf& to, int) {
@@ -82,8 +94,8 @@ void CopyTimeHole(const CDeviceConf& from, CDeviceConf& to, int) {
 }
 
 std::string TransmissionLine(const CDeviceConf& conf, int) {
-    return "STPM " + std::to_string(conf.stopBits) + " " + std::to_string(conf.parity) + " " +
-           std::to_string(conf.baudRate);
+    return Command("STPM", {std::to_string(conf.stopBits), std::to_string(conf.parity),
+                            std::to_string(conf.baudRate)});
 }
 
 void CopyTransmission(const CDeviceConf& from, CDeviceConf& to, int) {
@@ -93,7 +105,7 @@ void CopyTransmission(const CDeviceConf& from, CDeviceConf& to, int) {
 }
 
 std::string PasswordLine(const CDeviceConf& conf, int) {
-    return "SPAS " + conf.password;
+    return Command("SPAS", {conf.password});
 }
 
 void CopyPassword(const CDeviceConf& from, CDeviceConf& to, int) {
