@@ -56,6 +56,12 @@ QPushButton* CancelOf(TFContact& dialog) {
     return dialog.findChild<QPushButton*>(QStringLiteral("BBCancel"));
 }
 
+// The manager steps the bar only through the hand-over, so the bar changes on the UI thread alone.
+void ExpectBarChangesOnUiThread(TFContact& dialog) {
+    QObject::connect(BarOf(dialog), &QProgressBar::valueChanged,
+                     [](int) { EXPECT_TRUE(TThread::IsMainThread()); });
+}
+
 class ContactDialog : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -70,6 +76,7 @@ protected:
     void Login() {
         {
             TFContact dialog(nullptr, ctLogin, &manager);
+            ExpectBarChangesOnUiThread(dialog);
             dialog.exec();
             ASSERT_TRUE(dialog.succeeded);
         }
@@ -101,6 +108,7 @@ TEST_F(ContactDialog, CancelDuringAPacedReplyEndsTheReadBeforeTheNextCommand) {
     // 600 baud: the command and its reply take about 0.4 s on the line.
     port.Sim().SetPacing(600);
     TFContact dialog(nullptr, ctRead, &manager);
+    ExpectBarChangesOnUiThread(dialog);
     log.onLine = [&](const std::string& line) {
         if (line == "GBND 1")
             QTimer::singleShot(40, CancelOf(dialog), &QPushButton::click);
@@ -140,6 +148,7 @@ TEST_P(CancelKey, PressesCancelWithoutClosingTheDialog) {
     const KeyCase& c = GetParam();
     Login();
     TFContact dialog(nullptr, ctRead, &manager);
+    ExpectBarChangesOnUiThread(dialog);
     log.onLine = [&](const std::string& line) {
         if (line != "GANM")
             return;
@@ -179,6 +188,7 @@ TEST_F(ContactDialog, ReadWithTwoRefusalsShowsBothNotesInOneWarning) {
     port.Sim().SetFault("GNMK", sim::Fault::Refuse);
     port.Sim().SetFault("GTBN", sim::Fault::Refuse);
     TFContact dialog(nullptr, ctRead, &manager);
+    ExpectBarChangesOnUiThread(dialog);
     std::string shown;
     boxes.Expect(IDOK, [&](const RecordedBox& box) {
         shown = box.text;
@@ -223,6 +233,7 @@ TEST_F(ContactDialog, EachTaskRunsItsOperationUnderItsTitle) {
         SCOPED_TRACE(int(c.task));
         log.lines.clear();
         TFContact dialog(nullptr, c.task, &manager);
+        ExpectBarChangesOnUiThread(dialog);
         EXPECT_EQ(TitleOf(dialog)->text(), QString::fromUtf8(exchangeTitle));
         dialog.exec();
         // An accepted task with nothing refused shows no box and leaves the bar full.
@@ -241,6 +252,7 @@ TEST_F(ContactDialog, EachExchangeStartsWithTheBarAtZero) {
     for (int left : {57, 100}) {
         SCOPED_TRACE(left);
         TFContact dialog(nullptr, ctRead, &manager);
+        ExpectBarChangesOnUiThread(dialog);
         BarOf(dialog)->setValue(left);
         std::vector<int> positions;
         log.onLine = [&](const std::string&) { positions.push_back(BarOf(dialog)->value()); };
@@ -257,6 +269,7 @@ TEST_F(ContactDialog, TaskKindOutsideTheKnownOnesRunsNothing) {
     for (uint8_t task : {uint8_t(5), uint8_t(37), uint8_t(255)}) {
         SCOPED_TRACE(int(task));
         TFContact dialog(nullptr, task, &manager);
+        ExpectBarChangesOnUiThread(dialog);
         dialog.exec();
         EXPECT_FALSE(dialog.succeeded);
         EXPECT_EQ(TitleOf(dialog)->text(), QString::fromUtf8(exchangeTitle));
@@ -272,6 +285,7 @@ TEST_F(ContactDialog, EventLoopKeepsRunningWhileTheDeviceIsSilent) {
     Login();
     port.Sim().SetFault("GANM", sim::Fault::Silent);
     TFContact dialog(nullptr, ctRead, &manager);
+    ExpectBarChangesOnUiThread(dialog);
     int ticks = 0;
     bool waiting = false;
     QElapsedTimer waited;

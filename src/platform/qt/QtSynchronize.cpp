@@ -10,6 +10,18 @@
 #include <thread>
 
 namespace platform {
+namespace {
+
+void RunSynchronizeQueue() {
+    TThread::CheckSynchronize();
+}
+
+// Called on the worker; the posted call runs on the thread that owns `app`.
+void PostSynchronizeEvent(QCoreApplication* app) {
+    QMetaObject::invokeMethod(app, &RunSynchronizeQueue, Qt::QueuedConnection);
+}
+
+} // namespace
 
 void InstallQtSynchronize() {
     QCoreApplication* app = QCoreApplication::instance();
@@ -18,10 +30,7 @@ void InstallQtSynchronize() {
         TThread::SetWakeHook({});
         return;
     }
-    TThread::SetWakeHook([app] {
-        QMetaObject::invokeMethod(
-            app, [] { TThread::CheckSynchronize(); }, Qt::QueuedConnection);
-    });
+    TThread::SetWakeHook([app] { PostSynchronizeEvent(app); });
     // A hook must not outlive the object it posts to.
     static QCoreApplication* watched = nullptr;
     if (watched != app) {
