@@ -19,6 +19,7 @@
 
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QLayout>
 #include <QScreen>
 #include <QStyle>
 #include <array>
@@ -136,12 +137,13 @@ void TFMain::SetUpControls() {
     QTreeWidget* list = ui->LVNumbers;
     list->header()->setStretchLastSection(true);
     list->header()->setSectionsClickable(false);
-    const QFontMetrics metrics(list->font());
-    const int indicator = list->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, list);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Exactly the three slots the device has, measured on a real row with its check box.
+    AddNumberItem(QStringLiteral("48600100200"), true);
+    const QSize row = list->sizeHintForIndex(list->model()->index(0, 0));
+    delete list->takeTopLevelItem(0);
     const int frame = 2 * list->frameWidth();
-    list->setFixedWidth(metrics.horizontalAdvance(QStringLiteral("48600100200")) + indicator +
-                        frame + 24);
-    list->setMinimumHeight(maxNumbers * (metrics.height() + 6) + frame);
+    list->setFixedSize(row.width() + frame + 16, maxNumbers * row.height() + frame + 2);
     ui->ETimeHole->setFixedWidth(
         QFontMetrics(ui->ETimeHole->font()).horizontalAdvance(QStringLiteral("6048000")) + 16);
     for (const CornerRow& row : CornerRows(*ui)) {
@@ -200,6 +202,9 @@ void TFMain::ConnectHandlers() {
 void TFMain::FixSize() {
     centralWidget()->setMinimumSize(376, 258);
     ensurePolished();
+    // Hints cached while the controls were still being set up would size the window wrongly.
+    for (QLayout* layout : findChildren<QLayout*>())
+        layout->invalidate();
     setFixedSize(sizeHint().expandedTo(minimumSizeHint()));
 }
 
@@ -229,11 +234,10 @@ void TFMain::SetConnectedState(bool connected) {
     ui->MMMainProperties->setEnabled(!connected);
 }
 
-// A reply arrives with its CR LF; as a line break it leaves the empty line after each reply.
+// A reply arrives with its CR LF, which the page takes as one line break: the empty line after
+// each reply.
 void TFMain::AppendLine(const std::string& line) {
-    QString text = platform::FromCp1250(line);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    ui->Memo1->appendPlainText(text);
+    ui->Memo1->appendPlainText(platform::FromCp1250(line));
 }
 
 bool TFMain::RunTask(uint8_t task) {

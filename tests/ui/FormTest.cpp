@@ -229,6 +229,19 @@ TEST_F(MainWindowTest, EveryCaptionHasTheRoomItAsksFor) {
                 << widget->objectName().toStdString();
         }
     }
+    // All three slots show whole, and the buttons below the list stay clear of it.
+    window->ConfToForm();
+    Form().PCMain->setCurrentIndex(1);
+    Form().TSNumbers->layout()->activate();
+    const QRect viewport = Form().LVNumbers->viewport()->rect();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(
+            viewport.contains(Form().LVNumbers->visualItemRect(Form().LVNumbers->topLevelItem(i))))
+            << "slot " << i;
+    for (QToolButton* button : {Form().SBAddNumber, Form().SBDeleteNumber}) {
+        EXPECT_FALSE(Form().LVNumbers->geometry().intersects(button->geometry()));
+        EXPECT_GT(button->y(), Form().LVNumbers->geometry().bottom());
+    }
     for (QPushButton* button : {Form().BBSave, Form().BBLoad})
         EXPECT_GE(button->width(), button->sizeHint().width());
     EXPECT_TRUE(window->centralWidget()->rect().contains(
@@ -236,11 +249,11 @@ TEST_F(MainWindowTest, EveryCaptionHasTheRoomItAsksFor) {
 }
 
 TEST_F(MainWindowTest, TabGoesTopToBottomOnEachPage) {
-    EXPECT_EQ(
-        TabOrder(Form().TSNumbers, Form().LVNumbers),
-        (std::vector<std::string>{"LVNumbers", "SBAddNumber", "SBDeleteNumber", "CBIntoLocalConf",
-                                  "CBOutOfLocalConf", "CBOutOfRegion", "CBLatitude", "CBLongitude",
-                                  "CBKmPerHour", "CBKnots", "CBDate", "CBTime", "ETimeHole"}));
+    EXPECT_EQ(TabOrder(Form().TSNumbers, Form().CBIntoLocalConf),
+              (std::vector<std::string>{"CBIntoLocalConf", "CBOutOfLocalConf", "CBOutOfRegion",
+                                        "LVNumbers", "SBAddNumber", "SBDeleteNumber", "CBLatitude",
+                                        "CBLongitude", "CBKmPerHour", "CBKnots", "CBDate", "CBTime",
+                                        "ETimeHole"}));
     std::vector<std::string> region;
     for (const char* row : {"N", "S", "W", "E"})
         for (const char* control : {"EDegree", "EMinutes", "ESeconds", "CBDirection"})

@@ -1,0 +1,64 @@
+// Pictures of the main window's three pages after a read of the simulated locator, for the
+// documentation: `ui_screenshots <folder>` under a real (virtual) display.
+#include "CConnOptions.h"
+#include "Cmanager.h"
+#include "Cp1250.h"
+#include "DecimalSeparator.h"
+#include "FormAddNumber.h"
+#include "FormMain.h"
+#include "MessageBox.h"
+#include "PortMap.h"
+#include "QtSynchronize.h"
+#include "SimPort.h"
+#include "ui_FormMain.h"
+
+#include <QApplication>
+#include <QTabWidget>
+#include <cstdio>
+#include <memory>
+
+namespace {
+// No box is expected; one that comes anyway is printed and answered, never waited on.
+int PrintBox(const std::string& text, const std::string& title, unsigned) {
+    std::fprintf(stderr, "box \"%s\": %s\n", platform::Cp1250ToUtf8(title).c_str(),
+                 platform::Cp1250ToUtf8(text).c_str());
+    return platform::IDOK;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: ui_screenshots <folder>\n");
+        return 2;
+    }
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    platform::InstallQtSynchronize();
+    platform::SetMessageBoxHandler(PrintBox);
+    platform::SetDecimalSeparator(',');
+    sim::DeviceSettings settings;
+    settings.numbers = {"48600100200", "48500600700", ""};
+    settings.flags = "110";
+    settings.corners = {"N5450.1234", "N4900.0000", "E01407.5000", "E02408.3456"};
+    settings.mask = "110101101";
+    SimPort device(settings);
+
+    TFMain window;
+    TFAddNumber addNumber(&window);
+    FAddNumber = &addNumber;
+    CConnOptions options = window.Manager().Options();
+    options.timeout = 300;
+    window.Manager().SetOptions(options);
+    window.show();
+    window.Form().MMMainConnect->trigger();
+
+    const char* const names[] = {"main-log.png", "main-numbers.png", "main-region.png"};
+    bool saved = true;
+    for (int page = 0; page < 3; ++page) {
+        window.Form().PCMain->setCurrentIndex(page);
+        QApplication::processEvents();
+        saved = window.grab().save(folder + "/" + names[page]) && saved;
+    }
+    FAddNumber = nullptr;
+    return saved ? 0 : 1;
+}
