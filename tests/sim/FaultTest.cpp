@@ -34,6 +34,7 @@ protected:
 };
 
 struct WireCase {
+    const char* name;
     Fault fault;
     std::string read; // what the serial port gives
     std::string sent; // what went on the line
@@ -42,16 +43,16 @@ struct WireCase {
 TEST_F(FaultTest, EachFaultSpoilsTheReplyOnceAndTheNextReplyIsWhole) {
     const std::string reply = "10 300\r\n";
     const std::vector<WireCase> cases = {
-        {Fault::Refuse, "60 \r\n", "60 \r\n"},
-        {Fault::Silent, "", ""},
-        {Fault::Partial, "10 3", "10 3"},
-        {Fault::StrayCrLf, "\r\n10 300\r\n", "\r\n10 300\r\n"},
-        {Fault::NoSpace, "10\r\n", "10\r\n"},
+        {"Refuse", Fault::Refuse, "60 \r\n", "60 \r\n"},
+        {"Silent", Fault::Silent, "", ""},
+        {"Partial", Fault::Partial, "10 3", "10 3"},
+        {"StrayCrLf", Fault::StrayCrLf, "\r\n10 300\r\n", "\r\n10 300\r\n"},
+        {"NoSpace", Fault::NoSpace, "10\r\n", "10\r\n"},
         // The serial port drops NUL bytes, so only the line shows them.
-        {Fault::NulBytes, reply, WithNuls(reply)},
+        {"NulBytes", Fault::NulBytes, reply, WithNuls(reply)},
     };
     for (const WireCase& c : cases) {
-        SCOPED_TRACE(static_cast<int>(c.fault));
+        SCOPED_TRACE(c.name);
         Sim().ClearReceived();
         Sim().SetFault("GTBN", c.fault);
         Send("GTBN");
@@ -76,19 +77,21 @@ TEST_F(FaultTest, GarbageIsPrintableAndComesBeforeTheCrLf) {
 }
 
 struct EffectCase {
+    const char* name;
     Fault fault;
     bool stored;
 };
 
 TEST_F(FaultTest, OnlyFaultsThatAnswerLetASetCommandTakeEffect) {
     const std::vector<EffectCase> cases = {
-        {Fault::Refuse, false},   {Fault::Silent, false}, {Fault::Stream, false},
-        {Fault::Partial, true},   {Fault::Garbage, true}, {Fault::NulBytes, true},
-        {Fault::StrayCrLf, true}, {Fault::NoSpace, true},
+        {"Refuse", Fault::Refuse, false},      {"Silent", Fault::Silent, false},
+        {"Stream", Fault::Stream, false},      {"Partial", Fault::Partial, true},
+        {"Garbage", Fault::Garbage, true},     {"NulBytes", Fault::NulBytes, true},
+        {"StrayCrLf", Fault::StrayCrLf, true}, {"NoSpace", Fault::NoSpace, true},
     };
     int time = 600;
     for (const EffectCase& c : cases) {
-        SCOPED_TRACE(static_cast<int>(c.fault));
+        SCOPED_TRACE(c.name);
         const int before = Sim().Current().timeHole;
         Sim().ClearReceived();
         Sim().SetFault("STBN", c.fault);
