@@ -21,7 +21,10 @@ using platform::MB_YESNO;
 
 namespace {
 const std::string empty11(11, ' ');
-const std::string password = CConnOptions::DefaultPassword;
+// Read when used: a namespace-scope copy could be made before the library's own is initialised.
+std::string Password() {
+    return CConnOptions::DefaultPassword;
+}
 
 std::vector<std::string> Lines(std::initializer_list<std::string> commands) {
     std::vector<std::string> lines;
@@ -48,7 +51,7 @@ const std::string disconnectQuestion = "Konfiguracja urządzenia została zmieni
 
 TEST_F(MainWindowTest, WholeSessionReadsEditsWritesSavesAndDisconnects) {
     Form().MMMainConnect->trigger();
-    EXPECT_EQ(Sent(), Concat(Lines({"PASS " + password}), readLines));
+    EXPECT_EQ(Sent(), Concat(Lines({"PASS " + Password()}), readLines));
     ASSERT_TRUE(Manager().IsConnected());
 
     EXPECT_EQ(Captions(), (std::vector<std::string>{"48600100200", empty11, empty11}));
@@ -83,7 +86,7 @@ TEST_F(MainWindowTest, WholeSessionReadsEditsWritesSavesAndDisconnects) {
     EXPECT_EQ(Sent(), Lines({"SANM 101", "SBND 0 N5530.3456", "SBND 1 S4900.0000",
                              "SBND 2 E01400.0000", "SBND 3 E02400.0000", "SNMK 011111111",
                              "SNUM 0 48600100200", "SNUM 1 " + empty11, "SNUM 2 48500600700",
-                             "STBN 600", "STPM 1 0 9600", "SPAS " + password}));
+                             "STBN 600", "STPM 1 0 9600", "SPAS " + Password()}));
     const sim::DeviceSettings written = Sim().Current();
     EXPECT_EQ(written.flags, "101");
     EXPECT_EQ(written.corners[0], "N5530.3456");
@@ -203,7 +206,7 @@ TEST_F(MainWindowTest, RefusedLoginShowsTheWorkersBoxThenTheWindowsAndStaysDisco
         EXPECT_FALSE(Manager().IsConnected()) << "the link is closed before the window's box";
     });
     Form().MMMainConnect->trigger();
-    EXPECT_EQ(Sent(), Lines({"PASS " + password}));
+    EXPECT_EQ(Sent(), Lines({"PASS " + Password()}));
     EXPECT_FALSE(Manager().IsConnected());
     EXPECT_TRUE(Form().MMMainConnect->isEnabled());
     EXPECT_FALSE(Form().MMMainDisconnect->isEnabled());
@@ -233,7 +236,7 @@ TEST_F(MainWindowTest, ReadThatFailsAfterLoginLeavesTheWindowConnectedWithPagesR
     });
     ASSERT_EQ(Form().ETimeHole->text(), "300");
     Form().MMMainConnect->trigger();
-    EXPECT_EQ(Sent(), Lines({"PASS " + password, "GANM", "GBND 0", "GBND 1", "GBND 2"}));
+    EXPECT_EQ(Sent(), Lines({"PASS " + Password(), "GANM", "GBND 0", "GBND 1", "GBND 2"}));
     EXPECT_TRUE(Manager().IsConnected());
     EXPECT_TRUE(Form().MMMainRead->isEnabled());
     // The edited record was never filled: its zero values, letters never set, and three
