@@ -1,0 +1,221 @@
+// RS232's Win32 backend under wine, talking to simulated locators through COM ports that lead to
+// Linux pseudo-terminals.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "CConnOptions.h"
+#include "Cp1250.h"
+#include "Rs232.h"
+#include "WineLine.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long long MillisecondsSince(Clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+const std::string& Password() {
+    return CConnOptions::DefaultPassword;
+}
+
+class PortTest : public ::testing::Test {
+protected:
+    void OpenMapped(const char* variable, int32_t timeout = wine::ShortTimeout) {
+        name = wine::MappedPort(variable);
+        ASSERT_FALSE(name.empty());
+        ASSERT_TRUE(port.Configure(name, 9600, 0, 1, timeout));
+        ASSERT_TRUE(port.Open()) << name;
+    }
+
+    RS232 port;
+    std::string name;
+};
+
+// The healthy simulated locator; every test starts logged out.
+class DeviceLine : public PortTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(OpenMapped("NUVAR_WINE_DEVICE"));
+        std::string reply;
+        ASSERT_TRUE(wine::Exchange(port, "EXIT", reply));
+        ASSERT_FALSE(reply.empty()) << "the simulated locator does not answer on " << name;
+    }
+};
+
+struct Step {
+    std::string command;
+    std::string reply;
+};
+
+void RunSteps(RS232& port, const std::vector<Step>& steps) {
+    for (const Step& step : steps) {
+        std::string reply;
+        ASSERT_TRUE(wine::Exchange(port, step.command, reply)) << step.command;
+        EXPECT_EQ(reply, step.reply) << step.command;
+    }
+}
+
+TEST_F(DeviceLine, LogsInWritesReadsBackAndLogsOut) {
+    RunSteps(port, {
+                       {"GANM", "30 \r\n"},
+                       {"PASS " + Password() + "x", "20 \r\n"},
+                       {"PASS " + Password(), "10 \r\n"},
+                       {"SANM 010", "10 \r\n"},
+                       {"GANM", "10 010\r\n"},
+                       {"SANM 101", "10 \r\n"},
+                       {"GANM", "10 101\r\n"},
+                       {"STBN 604800", "10 \r\n"},
+                       {"GTBN", "10 604800\r\n"},
+                       {"SBND 2 W17959.5999", "10 \r\n"},
+                       {"GBND 2", "10 W17959.5999\r\n"},
+                       {"SNUM 1 48123456789", "10 \r\n"},
+                       {"GNUM 1", "10 48123456789\r\n"},
+                       {"STBN 29", "40 \r\n"},
+                       {"GTBN", "10 604800\r\n"},
+                       {"EXIT", "10 \r\n"},
+                       {"GTBN", "30 \r\n"},
+                   });
+}
+
+// Bytes above 0x7F go both ways unchanged: the device compares the password byte for byte.
+TEST_F(DeviceLine, CarriesWindows1250BytesBothWays) {
+    const std::string polish = platform::Utf8ToCp1250("zażółć gęś");
+    ASSERT_EQ(polish.size(), 10u);
+    RunSteps(port, {{"PASS " + Password(), "10 \r\n"}, {"SPAS " + polish, "10 \r\n"}});
+    RunSteps(port, {{"EXIT", "10 \r\n"},
+                    {"PASS " + Password(), "20 \r\n"},
+                    {"PASS " + polish, "10 \r\n"},
+                    {"SPAS " + Password(), "10 \r\n"},
+                    {"EXIT", "10 \r\n"},
+                    {"PASS " + Password(), "10 \r\n"},
+                    {"EXIT", "10 \r\n"}});
+}
+
+TEST_F(DeviceLine, ReadOnAQuietLineGivesNothingAfterTheTimeout) {
+    char byte = 'x';
+    unsigned received = 99;
+    const auto start = Clock::now();
+    ASSERT_TRUE(port.Read(&byte, 1, received));
+    const auto waited = MillisecondsSince(start);
+    EXPECT_EQ(received, 0u);
+    EXPECT_GE(waited, wine::ShortTimeout - 10);
+    EXPECT_LT(waited, wine::ShortTimeout + 1000);
+}
+
+TEST_F(DeviceLine, ReadOfMoreThanArrivesGivesWhatArrivedAtTheTimeout) {
+    ASSERT_TRUE(port.Write("GANM\r\n"));
+    char buffer[64] = {};
+    unsigned received = 0;
+    const auto start = Clock::now();
+    ASSERT_TRUE(port.Read(buffer, sizeof buffer, received));
+    EXPECT_GE(MillisecondsSince(start), wine::ShortTimeout - 10);
+    EXPECT_EQ(std::string(buffer, received), "30 \r\n");
+}
+
+TEST_F(DeviceLine, WriteOfNothingSendsNothing) {
+    ASSERT_TRUE(port.Write(""));
+    RunSteps(port, {{"GANM", "30 \r\n"}});
+}
+
+TEST_F(DeviceLine, OpenWhileOpenFailsAndTheLineStaysUsable) {
+    EXPECT_FALSE(port.Open());
+    EXPECT_TRUE(port.IsOpen());
+    RunSteps(port, {{"GANM", "30 \r\n"}});
+}
+
+TEST_F(DeviceLine, ClosedPortNeitherReadsNorWrites) {
+    port.Close();
+    EXPECT_FALSE(port.IsOpen());
+    char byte = 0;
+    unsigned received = 0;
+    EXPECT_FALSE(port.Read(&byte, 1, received));
+    EXPECT_FALSE(port.Write("GANM\r\n"));
+    port.Close();
+    ASSERT_TRUE(port.Open());
+    RunSteps(port, {{"GANM", "30 \r\n"}});
+}
+
+// On a pseudo-terminal wine takes every line setting; what this shows is that each one the
+// connection options can hold reaches the port and leaves the line working.
+TEST_F(DeviceLine, OpensWithEveryLineSettingTheOptionsAllow) {
+    port.Close();
+    for (int32_t baud : {2400, 4800, 9600, 14400, 19200, 38400}) {
+        for (uint8_t parity : {0, 1, 2}) {
+            for (uint8_t stopBits : {1, 2}) {
+                SCOPED_TRACE(testing::Message() << baud << " baud, parity " << int(parity) << ", "
+                                                << int(stopBits) << " stop bits");
+                ASSERT_TRUE(port.Configure(name, baud, parity, stopBits, wine::ShortTimeout));
+                ASSERT_TRUE(port.Open());
+                RunSteps(port, {{"GANM", "30 \r\n"}});
+                port.Close();
+            }
+        }
+    }
+}
+
+TEST(Rs232Win32, OpenOfAComPortWithoutDeviceFailsAndAMappedOneOpensAfterwards) {
+    const std::string mapped = wine::MappedPort("NUVAR_WINE_DEVICE");
+    ASSERT_FALSE(mapped.empty());
+    RS232 port;
+    for (const char* absent : {"COM7", "COM20"}) {
+        ASSERT_TRUE(port.Configure(absent, 9600, 0, 1, wine::ShortTimeout));
+        EXPECT_FALSE(port.Open()) << absent;
+        EXPECT_FALSE(port.IsOpen()) << absent;
+    }
+    ASSERT_TRUE(port.Configure(mapped, 9600, 0, 1, wine::ShortTimeout));
+    EXPECT_TRUE(port.Open());
+}
+
+// The NUL peer puts a NUL before every reply byte, which wine does not drop for fNull, and paces
+// its bytes at 600 baud: the 16 bytes of an 8-byte reply take about 270 ms of the read's 1000.
+class NulLine : public PortTest {
+protected:
+    static constexpr int32_t timeout = 1000;
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(OpenMapped("NUVAR_WINE_NULS", timeout)); }
+};
+
+TEST_F(NulLine, NulsAreDroppedAndReadWaitsPastThemForTheWantedCount) {
+    std::string reply; // read a byte at a time, each read meeting a NUL first
+    ASSERT_TRUE(wine::Exchange(port, "PASS " + Password(), reply));
+    ASSERT_EQ(reply, "10 \r\n");
+
+    ASSERT_TRUE(port.Write("GANM\r\n"));
+    const std::string expected = "10 100\r\n";
+    char buffer[16] = {};
+    unsigned received = 0;
+    auto start = Clock::now();
+    ASSERT_TRUE(port.Read(buffer, static_cast<int>(expected.size()), received));
+    EXPECT_LT(MillisecondsSince(start), timeout) << "the whole reply was there";
+    EXPECT_EQ(std::string(buffer, received), expected);
+
+    // The read above had less and less time left for each of its later platform reads; the
+    // next read has the whole timeout again.
+    start = Clock::now();
+    ASSERT_TRUE(port.Read(buffer, 1, received));
+    EXPECT_EQ(received, 0u);
+    EXPECT_GE(MillisecondsSince(start), timeout - 10);
+}
+
+// The hang-up peer closes its line at the first command, once: this test can run once a set-up.
+TEST(Rs232Win32HangUp, ReadAfterTheDeviceHungUpFailsAndSoDoWriteAndReopen) {
+    const std::string name = wine::MappedPort("NUVAR_WINE_HANGUP");
+    ASSERT_FALSE(name.empty());
+    RS232 port;
+    ASSERT_TRUE(port.Configure(name, 9600, 0, 1, wine::ShortTimeout));
+    ASSERT_TRUE(port.Open());
+    ASSERT_TRUE(port.Write("PASS " + Password() + "\r\n"));
+    char byte = 0;
+    unsigned received = 0;
+    EXPECT_FALSE(port.Read(&byte, 1, received));
+    EXPECT_EQ(received, 0u);
+    EXPECT_FALSE(port.Write("EXIT\r\n"));
+    port.Close();
+    EXPECT_FALSE(port.Open());
+}
+
+} // namespace
