@@ -195,6 +195,9 @@ TEST_F(ContactDialog, ReadWithTwoRefusalsShowsBothNotesInOneWarning) {
         EXPECT_TRUE(TThread::IsMainThread());
         EXPECT_EQ(box.title, boxTitle);
         EXPECT_EQ(box.flags, unsigned(MB_ICONWARNING | MB_OK));
+        // While the worker waits for the box, neither closing nor rejecting ends the dialog.
+        EXPECT_FALSE(dialog.close());
+        dialog.reject();
         EXPECT_TRUE(dialog.isVisible());
     });
     dialog.exec();
