@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 
 #include "CContactThread.h"
 #include "Cmanager.h"
@@ -217,6 +218,18 @@ TEST_F(ContactDialog, ReadWithTwoRefusalsShowsBothNotesInOneWarning) {
     EXPECT_NE(time.rfind("10 ", 0), 0u);
     EXPECT_EQ(shown, "Log:\n\n" + prefix + mask + "\n" + prefix + time + "\n");
     EXPECT_EQ(BarOf(dialog)->value(), 100);
+}
+
+TEST_F(ContactDialog, AnErrorEscapingTheTaskEndsItUnsuccessfullyWithoutAnotherBox) {
+    Login();
+    port.Sim().SetFault("GNMK", sim::Fault::Refuse);
+    TFContact dialog(nullptr, ctRead, &manager);
+    // The outcome box fails on the UI thread; the failure comes back to the worker's body.
+    boxes.Expect(IDOK, [](const RecordedBox&) { throw std::runtime_error("box failed"); });
+    dialog.exec();
+    EXPECT_FALSE(dialog.succeeded);
+    EXPECT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(BarOf(dialog)->value(), 100) << "the read itself had run to its end";
 }
 
 TEST_F(ContactDialog, EachTaskRunsItsOperationUnderItsTitle) {
