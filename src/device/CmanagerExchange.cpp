@@ -20,7 +20,7 @@ void StripBack(std::string_view& text) {
         text.remove_suffix(1);
 }
 
-bool HasMaskedPassword(const std::string& line) {
+bool CarriesPassword(const std::string& line) {
     return line.rfind("PASS ", 0) == 0 || line.rfind("SPAS ", 0) == 0;
 }
 } // namespace
@@ -30,7 +30,7 @@ bool CManager::SendCommand(const std::string& line) {
     // command of its own; the pages never produce one, so only a corrupted record can.
     if (line.find_first_of("\r\n") != std::string::npos)
         return false;
-    Log(HasMaskedPassword(line) ? line.substr(0, 5) + "*****" : line);
+    Log(CarriesPassword(line) ? line.substr(0, 5) + "*****" : line);
     return port.Write(line + "\r\n");
 }
 
