@@ -84,6 +84,20 @@ TEST_F(ManagerTest, PartialReplyIsLoggedAndReturnedAfterTheTimeout) {
     EXPECT_EQ(log.lines, (std::vector<std::string>{"GTBN", "10 A"}));
 }
 
+// The timeout bounds the wait for each byte, not for the whole line.
+TEST_F(ManagerTest, SlowReplyLongerThanTheTimeoutIsReadWhole) {
+    LogIn();
+    const std::string full = "10 " + std::string(55, '5') + "\r\n";
+    Sim().SetReply("GTBN", full);
+    Sim().SetPacing(1200); // about 8 ms a byte: the line takes twice the read timeout
+    ASSERT_TRUE(manager.SendCommand("GTBN"));
+    std::string reply;
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(manager.ReceiveReply(reply));
+    EXPECT_GT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(ShortTimeout));
+    EXPECT_EQ(reply, full);
+}
+
 TEST_F(ManagerTest, HangUpGivesFalseAndLeavesReplyAndLog) {
     Connect();
     Sim().SetFault("GTBN", sim::Fault::HangUp);
