@@ -6,6 +6,7 @@
 #include "MessageBox.h"
 #include "QtMessageBox.h"
 #include "QtSynchronize.h"
+#include "TerminationSignals.h"
 
 #include <QApplication>
 #include <exception>
@@ -32,6 +33,7 @@ void Run(QApplication& application) {
     auto addNumber = std::make_unique<TFAddNumber>(mainWindow.get());
     FAddNumber = addNumber.get();
     mainWindow->show();
+    const TerminationSignals stopRequests;
     application.exec();
     FAddNumber = nullptr;
     addNumber.reset();
