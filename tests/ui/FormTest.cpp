@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -138,6 +139,9 @@ TEST_F(MainWindowTest, WindowIsFixedAtLeastAtItsDesignSize) {
     EXPECT_TRUE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(window->windowIcon().isNull());
     EXPECT_EQ(Form().PBottom->height(), 43);
+    const QPoint offCentre =
+        window->frameGeometry().center() - window->screen()->availableGeometry().center();
+    EXPECT_LE(offCentre.manhattanLength(), 2) << "centred on the screen";
     // The bottom panel runs along the bottom edge of the client area.
     EXPECT_EQ(Form().PBottom->geometry().bottom(), window->centralWidget()->rect().bottom());
 }
