@@ -60,7 +60,11 @@ std::vector<BYTE> Text(const std::string& text, bool terminated = true) {
 
 class SerialCommKey : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(Save()); }
+    // Only the key of the script's own wine set-up is changed.
+    void SetUp() override {
+        ASSERT_FALSE(MappedNames().empty());
+        ASSERT_TRUE(Save());
+    }
     void TearDown() override { EXPECT_TRUE(Restore()); }
 
     static bool Put(const RegistryValue& value) {
