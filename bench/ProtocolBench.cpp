@@ -130,11 +130,13 @@ public:
                RunTask(loop, manager, [&] { return manager.Login(report); });
     }
 
-    // One read and one write, each on a worker of its own; false on any failure or refusal.
-    bool Cycle() {
+    // One read and one write, each on a worker of its own, or both on this thread with no
+    // hand-over at all; false on any failure or refusal.
+    bool Cycle(bool onWorkers = true) {
         std::string report;
-        bool done = RunTask(loop, manager, [&] { return manager.ReadAll(report); }) &&
-                    RunTask(loop, manager, [&] { return manager.WriteAll(report); });
+        bool done = onWorkers ? RunTask(loop, manager, [&] { return manager.ReadAll(report); }) &&
+                                    RunTask(loop, manager, [&] { return manager.WriteAll(report); })
+                              : manager.ReadAll(report) && manager.WriteAll(report);
         return done && report.empty();
     }
 
@@ -154,22 +156,23 @@ private:
     std::string root;
 };
 
-bool PacedRun(Bench& bench, int baud) {
+bool PacedRun(Bench& bench, int baud, bool onWorkers) {
     bench.locator.SetPacing(baud);
     if (!bench.Connect(baud))
         return false;
     bench.ForgetTraffic();
     Clock::time_point start = Clock::now();
-    bool done = bench.Cycle();
+    bool done = bench.Cycle(onWorkers);
     Seconds elapsed = Clock::now() - start;
     if (!done)
         return false;
     size_t sent = bench.locator.ReceivedBytes().size();
     size_t received = bench.log.replyBytes;
     double wire = double(sent + received) * BitsPerByte / baud;
-    std::printf("%6d baud: %8.1f ms elapsed, %8.1f ms on the wire (%zu bytes out, %zu in), "
+    std::printf("%6d baud%s: %8.1f ms elapsed, %8.1f ms on the wire (%zu bytes out, %zu in), "
                 "ratio %.4f\n",
-                baud, elapsed.count() * 1e3, wire * 1e3, sent, received, elapsed.count() / wire);
+                baud, onWorkers ? "" : " (main thread only)", elapsed.count() * 1e3, wire * 1e3,
+                sent, received, elapsed.count() / wire);
     return true;
 }
 
@@ -207,10 +210,15 @@ int main(int argc, char** argv) {
     int cycles = argc > 1 ? std::atoi(argv[1]) : 500;
     Bench bench;
     for (int baud : {2400, 9600, 38400}) {
-        if (!PacedRun(bench, baud)) {
+        if (!PacedRun(bench, baud, true)) {
             std::fprintf(stderr, "the paced run at %d baud failed\n", baud);
             return 1;
         }
+    }
+    // The same exchange without the worker shows what the hand-overs add to the line's own delays.
+    if (!PacedRun(bench, 38400, false)) {
+        std::fprintf(stderr, "the paced run on the main thread failed\n");
+        return 1;
     }
     if (!UnpacedRun(bench, cycles > 0 ? cycles : 500)) {
         std::fprintf(stderr, "the unpaced run failed\n");
