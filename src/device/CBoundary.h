@@ -15,6 +15,9 @@ public:
     // The device text, with the locale's decimal separator in place of the point.
     virtual std::string ToText() const = 0;
 
+    // Takes the other corner's values, its kind flag included; this object stays what it is.
+    void CopyValuesFrom(const CBoundary& other) { CBoundary::operator=(other); }
+
     int32_t degrees = 0;
     int32_t minutes = 0;
     double seconds = 0.0;

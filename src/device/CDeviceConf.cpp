@@ -19,15 +19,8 @@ CDeviceConf& CDeviceConf::operator=(const CDeviceConf& other) {
     password = other.password;
     numbers = other.numbers;
     // Value by value into our own objects: pages and dialogs hold pointers to them.
-    for (int i = 0; i < BoundaryCount; ++i) {
-        CBoundary& target = *boundaries[i];
-        const CBoundary& source = *other.boundaries[i];
-        target.degrees = source.degrees;
-        target.minutes = source.minutes;
-        target.seconds = source.seconds;
-        target.direction = source.direction;
-        target.isLatitude = source.isLatitude;
-    }
+    for (int i = 0; i < BoundaryCount; ++i)
+        boundaries[i]->CopyValuesFrom(*other.boundaries[i]);
     numberFlags = other.numberFlags;
     timeHole = other.timeHole;
     notifyMask = other.notifyMask;

@@ -60,13 +60,7 @@ std::string BoundaryLine(const CDeviceConf& conf, int index) {
 }
 
 void CopyBoundary(const CDeviceConf& from, CDeviceConf& to, int index) {
-    const CBoundary& source = *from.boundaries[index];
-    CBoundary& target = *to.boundaries[index];
-    target.degrees = source.degrees;
-    target.minutes = source.minutes;
-    target.seconds = source.seconds;
-    target.direction = source.direction;
-    target.isLatitude = source.isLatitude;
+    to.boundaries[index]->CopyValuesFrom(*from.boundaries[index]);
 }
 
 std::string NotifyMaskLine(const CDeviceConf& conf, int) {
