@@ -74,6 +74,10 @@ private:
     static constexpr int32_t StatusAccepted = 10;
 
     bool Exchange(const std::string& line, std::string& reply);
+    // Where a single-command operation moves the bar: once its reply has arrived, or only once
+    // the device has accepted it.
+    enum class ProgressAt { Reply, Acceptance };
+    bool SessionCommand(const std::string& line, std::string& report, ProgressAt progressAt);
     void AppendLogLine();
     void AdvanceProgressBar();
     static void AppendNote(std::string& report, const std::string& prefix,

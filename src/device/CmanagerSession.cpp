@@ -10,46 +10,35 @@ const std::string& RefusalPrefix() {
 }
 } // namespace
 
-bool CManager::Login(std::string& report) {
+bool CManager::SessionCommand(const std::string& line, std::string& report, ProgressAt progressAt) {
     if (!connected)
         return false;
     std::string reply;
-    if (!Exchange("PASS " + options.password, reply))
+    if (!Exchange(line, reply))
         return false;
+    // A save fills the bar before its status is looked at, so a refused save still shows 100.
+    if (progressAt == ProgressAt::Reply)
+        StepProgress(100);
     if (ParseReply(reply, false, nullptr) != StatusAccepted) {
         AppendNote(report, RefusalPrefix(), reply);
         return false;
     }
-    StepProgress(100);
+    if (progressAt == ProgressAt::Acceptance)
+        StepProgress(100);
+    return true;
+}
+
+bool CManager::Login(std::string& report) {
+    if (!SessionCommand("PASS " + options.password, report, ProgressAt::Acceptance))
+        return false;
     loggedIn = true;
     return true;
 }
 
 bool CManager::Logout(std::string& report) {
-    if (!connected)
-        return false;
-    std::string reply;
-    if (!Exchange("EXIT", reply))
-        return false;
-    if (ParseReply(reply, false, nullptr) != StatusAccepted) {
-        AppendNote(report, RefusalPrefix(), reply);
-        return false;
-    }
-    StepProgress(100);
-    return true;
+    return SessionCommand("EXIT", report, ProgressAt::Acceptance);
 }
 
 bool CManager::Save(std::string& report) {
-    if (!connected)
-        return false;
-    std::string reply;
-    if (!Exchange("SAVE", reply))
-        return false;
-    // The bar is filled before the status is looked at, so a refused save still shows 100.
-    StepProgress(100);
-    if (ParseReply(reply, false, nullptr) != StatusAccepted) {
-        AppendNote(report, RefusalPrefix(), reply);
-        return false;
-    }
-    return true;
+    return SessionCommand("SAVE", report, ProgressAt::Reply);
 }
