@@ -127,17 +127,38 @@ TEST_F(SessionTest, SaveAcceptedMakesTheDeviceKeepItsSettings) {
     EXPECT_EQ(report, "");
 }
 
-TEST_F(SessionTest, RefusedSaveStillFillsTheBar) {
+namespace {
+struct Refusal {
+    const char* name;
+    bool (CManager::*run)(std::string&);
+    const char* word;
+    const char* logged;
+    std::vector<int> steps; // a save fills the bar once the reply is in, whatever it says
+};
+
+class RefusedCommand : public SessionTest, public ::testing::WithParamInterface<Refusal> {};
+} // namespace
+
+TEST_P(RefusedCommand, GivesFalseWithTheNoteAndKeepsTheLogin) {
     ConnectWith(secret);
     std::string report;
     ASSERT_TRUE(manager.Login(report));
     ForgetTraces();
-    Sim().SetFault("SAVE", sim::Fault::Refuse);
-    EXPECT_FALSE(manager.Save(report));
-    EXPECT_EQ(bar.steps, std::vector<int>{100});
-    ASSERT_EQ(log.lines.size(), 2u);
-    EXPECT_EQ(report, Note(log.lines[1]));
+    Sim().SetFault(GetParam().word, sim::Fault::Refuse);
+    report = "earlier\n";
+    EXPECT_FALSE((manager.*GetParam().run)(report));
+    EXPECT_EQ(log.lines, (std::vector<std::string>{GetParam().logged, "60 \r\n"}));
+    EXPECT_EQ(report, "earlier\n" + Note("60 \r\n"));
+    EXPECT_EQ(bar.steps, GetParam().steps);
+    EXPECT_TRUE(manager.IsLoggedIn());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, RefusedCommand,
+    ::testing::Values(Refusal{"Login", &CManager::Login, "PASS", "PASS *****", {}},
+                      Refusal{"Logout", &CManager::Logout, "EXIT", "EXIT", {}},
+                      Refusal{"Save", &CManager::Save, "SAVE", "SAVE", {100}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 namespace {
 class EmptyPasswordTest : public ManagerTest {
