@@ -78,8 +78,14 @@ QString RefusalMessage(const CDeviceConf& conf) {
     const ConfFailure failure = FirstConfFailure(conf);
     switch (failure.rule) {
     case ConfRule::Transmission:
-        return QString::fromUtf8("Parametry transmisji urządzenia są jeszcze nieznane: najpierw "
-                                 "odczytaj ustawienia z urządzenia.");
+        // Zero stop bits and zero baud: the record has never been filled by a read.
+        if (conf.stopBits == 0 && conf.baudRate == 0)
+            return QString::fromUtf8("Parametry transmisji urządzenia są jeszcze nieznane: "
+                                     "najpierw odczytaj ustawienia z urządzenia.");
+        return QString::fromUtf8("Parametry transmisji urządzenia są niepoprawne: bity stopu "
+                                 "muszą wynosić 1 lub 2, a prędkość 2400, 4800, 9600, 14400, "
+                                 "19200, 28800 lub 38400 (polecenie „Ustaw parametry transmisji "
+                                 "dla urządzenia”).");
     case ConfRule::Boundary: {
         const bool latitude = failure.index < 2;
         return QString::fromUtf8("Współrzędna w wierszu „%1” jest poza zakresem: stopnie od 0 do "

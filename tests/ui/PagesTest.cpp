@@ -218,16 +218,56 @@ INSTANTIATE_TEST_SUITE_P(
                     "się od 48."}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(MainWindowTest, PagesBeforeAnyReadNameTheUnknownTransmissionParameters) {
-    // The pages' start values are all valid; the device's stop bits are still 0.
-    boxes.Expect(IDOK, [](const RecordedBox& box) {
-        EXPECT_EQ(box.text, "Parametry transmisji urządzenia są jeszcze nieznane: najpierw "
-                            "odczytaj ustawienia z urządzenia.");
+struct TransmissionCase {
+    const char* name;
+    bool read; // connect and read the device first
+    int stopBits, baudRate;
+    const char* sentence;
+};
+
+void PrintTo(const TransmissionCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const char* const unknownTransmission =
+    "Parametry transmisji urządzenia są jeszcze nieznane: najpierw odczytaj ustawienia z "
+    "urządzenia.";
+const char* const wrongTransmission =
+    "Parametry transmisji urządzenia są niepoprawne: bity stopu muszą wynosić 1 lub 2, a "
+    "prędkość 2400, 4800, 9600, 14400, 19200, 28800 lub 38400 (polecenie „Ustaw parametry "
+    "transmisji dla urządzenia”).";
+
+class TransmissionRefusal : public MainWindowTest,
+                            public ::testing::WithParamInterface<TransmissionCase> {};
+
+// The pages' own values are all valid here; only the device's serial parameters are not.
+TEST_P(TransmissionRefusal, SaysWhetherTheParametersAreUnknownOrWrong) {
+    const TransmissionCase& c = GetParam();
+    if (c.read) {
+        sim::DeviceSettings settings;
+        settings.stopBits = c.stopBits;
+        settings.baudRate = c.baudRate;
+        StartDevice(settings);
+        ConnectAndRead();
+        ASSERT_EQ(Manager().EditConf().stopBits, c.stopBits);
+    }
+    const int32_t timeHole = Manager().EditConf().timeHole;
+    boxes.Expect(IDOK, [&c](const RecordedBox& box) {
+        EXPECT_EQ(box.text, c.sentence);
+        EXPECT_EQ(box.title, mainTitle);
         EXPECT_EQ(box.flags, MB_OK | MB_ICONERROR);
     });
     window->MMMainWriteClick();
-    EXPECT_EQ(Manager().EditConf().timeHole, 0);
+    EXPECT_EQ(Manager().EditConf().timeHole, timeHole) << "a refused record is not taken";
+    EXPECT_TRUE(Sent().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Device, TransmissionRefusal,
+    ::testing::Values(TransmissionCase{"BeforeAnyRead", false, 0, 0, unknownTransmission},
+                      TransmissionCase{"ThreeStopBits", true, 3, 9600, wrongTransmission},
+                      TransmissionCase{"BaudRateOffTheList", true, 1, 57600, wrongTransmission}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindowTest, LoginPasswordTooLongForTheDeviceIsNamed) {
     const std::string longPassword = "0123456789abcdef";
