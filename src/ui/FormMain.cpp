@@ -139,9 +139,7 @@ void TFMain::SetUpControls() {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    ui->Memo1->setCenterOnScroll(false);
     QTreeWidget* list = ui->LVNumbers;
-    list->header()->setStretchLastSection(true);
     list->header()->setSectionsClickable(false);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Exactly the three slots the device has, measured on a real row with its check box.
