@@ -3,6 +3,7 @@
 #include "CLatitudeBoundary.h"
 #include "CLongitudeBoundary.h"
 #include "Cp1250.h"
+#include "ValidConf.h"
 
 #include <gtest/gtest.h>
 
@@ -134,27 +135,6 @@ TEST(CheckBoundary, AppliesTheLimitsOfTheCallersKind) {
         corner.seconds = c.seconds;
         EXPECT_EQ(CheckBoundary(corner, c.asLatitude), c.expected);
     }
-}
-
-// A record that passes every rule; each case below breaks it in its own way.
-CDeviceConf ValidConf() {
-    CDeviceConf conf;
-    conf.parity = 0;
-    conf.stopBits = 1;
-    conf.baudRate = 9600;
-    conf.password = "haslo";
-    conf.numbers = {"48123456789", CDeviceConf::EmptyNumber, "48600700800"};
-    conf.numberFlags = {1, 0, 1};
-    conf.timeHole = 300;
-    conf.notifyMask = 0x1FF;
-    const char letters[] = {'N', 'S', 'W', 'E'};
-    for (int i = 0; i < CDeviceConf::BoundaryCount; ++i) {
-        conf.boundaries[i]->direction = letters[i];
-        conf.boundaries[i]->degrees = 10 * (i + 1);
-        conf.boundaries[i]->minutes = 15;
-        conf.boundaries[i]->seconds = 30.5;
-    }
-    return conf;
 }
 
 using Mutation = std::function<void(CDeviceConf&)>;
@@ -292,8 +272,8 @@ TEST(IsModified, ComparesTimeMaskNumbersFlagsAndCornersOnly) {
         {"nothing", [](CDeviceConf&) {}, false},
         {"password", [](CDeviceConf& c) { c.password = "inne"; }, false},
         {"baud rate", [](CDeviceConf& c) { c.baudRate = 38400; }, false},
-        {"parity", [](CDeviceConf& c) { c.parity = 2; }, false},
-        {"stop bits", [](CDeviceConf& c) { c.stopBits = 2; }, false},
+        {"parity", [](CDeviceConf& c) { c.parity = c.parity == 1 ? 2 : 1; }, false},
+        {"stop bits", [](CDeviceConf& c) { c.stopBits = c.stopBits == 1 ? 2 : 1; }, false},
         {"time", [](CDeviceConf& c) { c.timeHole = 301; }, true},
         {"mask bit 12", [](CDeviceConf& c) { c.notifyMask ^= 0x1000; }, true},
         {"mask bit 0", [](CDeviceConf& c) { c.notifyMask ^= 0x001; }, true},

@@ -3,6 +3,7 @@
 #include "CDeviceConf.h"
 #include "CLatitudeBoundary.h"
 #include "CLongitudeBoundary.h"
+#include "ValidConf.h"
 
 #include <gtest/gtest.h>
 
@@ -10,26 +11,9 @@
 
 namespace {
 
-// A record in which every field, corners included, holds a value no other field holds.
+// The shared record, with one corner whose kind flag a copy must carry too.
 CDeviceConf DistinctConf() {
-    CDeviceConf conf;
-    conf.parity = 2;
-    conf.stopBits = 2;
-    conf.baudRate = 19200;
-    conf.password = "tajne";
-    conf.numbers = {"48123456789", CDeviceConf::EmptyNumber, "48987654321"};
-    conf.numberFlags = {1, 0, 1};
-    conf.timeHole = 3600;
-    conf.notifyMask = 0x1A5;
-    const std::array<char, 4> letters{'S', 'N', 'E', 'W'};
-    for (int i = 0; i < CDeviceConf::BoundaryCount; ++i) {
-        CBoundary& corner = *conf.boundaries[i];
-        corner.degrees = 10 + i;
-        corner.minutes = 20 + i;
-        corner.seconds = 30.25 + i;
-        corner.direction = letters[i];
-    }
-    // A copy takes isLatitude from the source too.
+    CDeviceConf conf = ValidConf();
     conf.boundaries[3]->isLatitude = true;
     return conf;
 }
@@ -113,8 +97,8 @@ TEST(DeviceConf, CopyConstructionMakesAnIndependentRecord) {
     source.boundaries[0]->seconds = 1.5;
     source.numbers[0] = "48000000000";
     copy.boundaries[1]->degrees = 77;
-    EXPECT_EQ(copy.boundaries[0]->seconds, 30.25);
-    EXPECT_EQ(copy.numbers[0], "48123456789");
+    EXPECT_EQ(copy.boundaries[0]->seconds, 30.0);
+    EXPECT_EQ(copy.numbers[0], "48111222333");
     EXPECT_EQ(source.boundaries[1]->degrees, 11);
 }
 

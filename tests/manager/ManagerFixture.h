@@ -12,6 +12,7 @@
 #include "Cmanager.h"
 #include "SimPort.h"
 #include "TThread.h"
+#include "ValidConf.h"
 
 class RecordingLog : public ILogSink {
 public:
@@ -113,27 +114,6 @@ protected:
     RecordingLog log;
     RecordingBar bar;
 };
-
-// A record that passes every check, with a value in each field.
-inline CDeviceConf ValidConf() {
-    CDeviceConf conf;
-    conf.parity = 2;
-    conf.stopBits = 2;
-    conf.baudRate = 19200;
-    conf.password = "nowe";
-    conf.numbers = {"48111222333", CDeviceConf::EmptyNumber, "48999888777"};
-    const char letters[] = {'N', 'S', 'W', 'E'};
-    for (int i = 0; i < CDeviceConf::BoundaryCount; ++i) {
-        conf.boundaries[i]->direction = letters[i];
-        conf.boundaries[i]->degrees = 10 + i;
-        conf.boundaries[i]->minutes = 20 + i;
-        conf.boundaries[i]->seconds = 30.0 + i;
-    }
-    conf.numberFlags = {1, 0, 1};
-    conf.timeHole = 600;
-    conf.notifyMask = 0x105;
-    return conf;
-}
 
 // The lines that reach the device, each with its CR LF.
 inline std::vector<std::string> WithCrLf(const std::vector<std::string>& lines) {

@@ -3,29 +3,18 @@
 #include "ManagerFixture.h"
 
 #include "Cp1250.h"
-#include "DecimalSeparator.h"
+#include "SeparatorScope.h"
 
 namespace {
 // ValidConf() as the device must receive it.
 const std::vector<std::string> writeLines = {
     "SANM 101",           "SBND 0 N1020.5000", "SBND 1 S1121.5167",  "SBND 2 W01222.5333",
     "SBND 3 E01323.5500", "SNMK 101000001",    "SNUM 0 48111222333", "SNUM 1            ",
-    "SNUM 2 48999888777", "STBN 600",          "STPM 2 2 19200",     "SPAS nowe"};
+    "SNUM 2 48999888777", "STBN 600",          "STPM 2 1 19200",     "SPAS nowe"};
 
 std::string Note(const std::string& reply) {
     return platform::Utf8ToCp1250("Na zapis  urządzenie odpowiedziało:\n\t") + reply + "\n";
 }
-
-class SeparatorScope {
-public:
-    explicit SeparatorScope(char separator) : previous(platform::DecimalSeparator()) {
-        platform::SetDecimalSeparator(separator);
-    }
-    ~SeparatorScope() { platform::SetDecimalSeparator(previous); }
-
-private:
-    char previous;
-};
 
 class WriteAllTest : public ManagerTest {
 protected:
@@ -52,7 +41,7 @@ TEST_P(WriteAllWithSeparator, FullWriteSendsEveryLineAndConfirmsEverything) {
     const CDeviceConf& conf = manager.DeviceConf();
     EXPECT_EQ(conf.password, "nowe");
     EXPECT_EQ(conf.stopBits, 2);
-    EXPECT_EQ(conf.parity, 2);
+    EXPECT_EQ(conf.parity, 1);
     EXPECT_EQ(conf.baudRate, 19200);
     EXPECT_EQ(conf.notifyMask, 0x105);
     EXPECT_EQ(conf.boundaries[3]->direction, 'E');
