@@ -67,6 +67,21 @@ struct FromTextCase {
     Angle expected;
 };
 
+const Angle& StartOf(Kind kind) {
+    return kind == Kind::Latitude ? LatitudeStart : LongitudeStart;
+}
+
+// Each text read into a corner that held the start values of its kind.
+void ExpectRead(const std::vector<FromTextCase>& cases) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto corner = MakeCorner(c.kind);
+        SetAngle(*corner, StartOf(c.kind));
+        corner->FromText(c.text);
+        ExpectAngle(*corner, c.expected);
+    }
+}
+
 TEST_P(BoundaryText, FromTextReadsWellFormedTexts) {
     const std::vector<FromTextCase> cases = {
         {Kind::Latitude, "N5212.3456", {'N', 52, 12, 20.736}},
@@ -81,13 +96,7 @@ TEST_P(BoundaryText, FromTextReadsWellFormedTexts) {
         {Kind::Latitude, "S0130.0000", {'S', 1, 30, 0.0}},
         {Kind::Longitude, "W00130.0000", {'W', 1, 30, 0.0}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        auto corner = MakeCorner(c.kind);
-        SetAngle(*corner, c.kind == Kind::Latitude ? LatitudeStart : LongitudeStart);
-        corner->FromText(c.text);
-        ExpectAngle(*corner, c.expected);
-    }
+    ExpectRead(cases);
 }
 
 TEST_P(BoundaryText, FromTextClampsOutOfRangeValuesToZero) {
@@ -104,13 +113,7 @@ TEST_P(BoundaryText, FromTextClampsOutOfRangeValuesToZero) {
         {Kind::Latitude, "N52-1.0000", {'N', 52, 0, 0.0}},
         {Kind::Longitude, "E-0112.0000", {'E', 0, 12, 0.0}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        auto corner = MakeCorner(c.kind);
-        SetAngle(*corner, c.kind == Kind::Latitude ? LatitudeStart : LongitudeStart);
-        corner->FromText(c.text);
-        ExpectAngle(*corner, c.expected);
-    }
+    ExpectRead(cases);
 }
 
 TEST_P(BoundaryText, FromTextRefusesAShapeByZeroingTheAngleAndKeepingTheLetter) {
@@ -123,14 +126,10 @@ TEST_P(BoundaryText, FromTextRefusesAShapeByZeroingTheAngleAndKeepingTheLetter) 
         {Kind::Longitude, "E02100,5000"}, {Kind::Longitude, "N02100.5000"},
         {Kind::Longitude, "E0210.05000"}, {Kind::Longitude, "E2100.5000"},
     };
-    for (const auto& [kind, text] : cases) {
-        SCOPED_TRACE(text);
-        auto corner = MakeCorner(kind);
-        const Angle start = kind == Kind::Latitude ? LatitudeStart : LongitudeStart;
-        SetAngle(*corner, start);
-        corner->FromText(text);
-        ExpectAngle(*corner, {start.direction, 0, 0, 0.0});
-    }
+    std::vector<FromTextCase> zeroed;
+    for (const auto& [kind, text] : cases)
+        zeroed.push_back({kind, text, {StartOf(kind).direction, 0, 0, 0.0}});
+    ExpectRead(zeroed);
 }
 
 TEST_P(BoundaryText, FromTextKeepsWhatAFailedConversionDidNotReach) {
@@ -148,13 +147,7 @@ TEST_P(BoundaryText, FromTextKeepsWhatAFailedConversionDidNotReach) {
         {Kind::Latitude, "N52 2.3456", {'N', 52, 8, 9.5}},
         {Kind::Longitude, "E021xx.5000", {'E', 21, 8, 9.5}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        auto corner = MakeCorner(c.kind);
-        SetAngle(*corner, c.kind == Kind::Latitude ? LatitudeStart : LongitudeStart);
-        corner->FromText(c.text);
-        ExpectAngle(*corner, c.expected);
-    }
+    ExpectRead(cases);
 }
 
 struct ToTextCase {
