@@ -1,8 +1,5 @@
 // The simulated locator misbehaves on demand: each fault's bytes on the line, what it does to
 // the device, and which command it hits.
-#include <unistd.h>
-
-#include <climits>
 #include <string>
 #include <vector>
 
@@ -17,12 +14,6 @@ std::string WithNuls(const std::string& reply) {
     for (char c : reply)
         spoilt += std::string(1, '\0') + c;
     return spoilt;
-}
-
-std::string LinkTarget(const std::string& path) {
-    char target[PATH_MAX];
-    const ssize_t length = readlink(path.c_str(), target, sizeof target);
-    return length > 0 ? std::string(target, static_cast<std::size_t>(length)) : std::string();
 }
 
 class FaultTest : public SimSession {

@@ -1,6 +1,11 @@
 // The simulator suites' fixture: the real serial port talking to a simulated locator.
 #include "SimSession.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+
 namespace sim {
 void PrintTo(const DeviceSettings& settings, std::ostream* out) {
     *out << "{flags " << settings.flags << ", corners";
@@ -35,6 +40,17 @@ std::string ReadBytes(RS232& port, std::size_t count) {
     EXPECT_TRUE(port.Read(bytes.data(), static_cast<int>(count), received));
     bytes.resize(received);
     return bytes;
+}
+
+std::string LinkTarget(const std::string& path) {
+    char target[PATH_MAX];
+    const ssize_t length = readlink(path.c_str(), target, sizeof target);
+    return length > 0 ? std::string(target, static_cast<std::size_t>(length)) : std::string();
+}
+
+bool Exists(const std::string& path) {
+    struct stat status {};
+    return lstat(path.c_str(), &status) == 0;
 }
 
 void SimSession::OpenPort(int timeoutMs) {

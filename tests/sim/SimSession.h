@@ -21,6 +21,10 @@ void PrintTo(const DeviceSettings& settings, std::ostream* out);
 bool ReadLine(RS232& port, std::string& line);
 // Up to `count` bytes: fewer only when the read timeout passed first.
 std::string ReadBytes(RS232& port, std::size_t count);
+// Where the symbolic link `path` leads; empty when it is no link.
+std::string LinkTarget(const std::string& path);
+// True when anything, a dangling link included, has the name `path`.
+bool Exists(const std::string& path);
 
 class SimSession : public ::testing::Test {
 protected:
