@@ -104,16 +104,31 @@ std::string Utf8(const std::string& cp1250) {
 }
 } // namespace
 
-TEST_F(ContactDialog, CancelDuringAPacedReplyEndsTheReadBeforeTheNextCommand) {
+TEST_F(ContactDialog, CancelDuringAReplyEndsTheReadBeforeItsNextByte) {
     Login();
-    // 600 baud: the command and its reply take about 0.4 s on the line.
-    port.Sim().SetPacing(600);
+    // GBND 1 is answered by dots that never end the line: only Cancel can end that read.
+    port.Sim().SetStreamInterval(20);
+    port.Sim().SetFault("GBND 1", sim::Fault::Stream);
     TFContact dialog(nullptr, ctRead, &manager);
     ExpectBarChangesOnUiThread(dialog);
+    QTimer replyWatch;
+    replyWatch.setInterval(5);
+    QObject::connect(&replyWatch, &QTimer::timeout, [&] {
+        const std::string sent = port.Sim().SentBytes();
+        if (sent.empty() || sent.back() != '.')
+            return;
+        replyWatch.stop();
+        CancelOf(dialog)->click();
+    });
     log.onLine = [&](const std::string& line) {
         if (line == "GBND 1")
-            QTimer::singleShot(40, CancelOf(dialog), &QPushButton::click);
+            replyWatch.start();
     };
+    // Without a working Cancel the read would never end; ending the line ends it then.
+    QTimer::singleShot(10000, &dialog, [&] {
+        ADD_FAILURE() << "Cancel did not end the read";
+        port.Sim().Stop();
+    });
     boxes.Expect(IDOK, [&](const RecordedBox& box) {
         ExpectFailureBox(box);
         EXPECT_TRUE(dialog.isVisible());
@@ -127,10 +142,9 @@ TEST_F(ContactDialog, CancelDuringAPacedReplyEndsTheReadBeforeTheNextCommand) {
     ASSERT_EQ(log.lines.size(), 5u);
     EXPECT_EQ(log.lines[0], "GANM");
     EXPECT_EQ(log.lines[2], "GBND 0");
-    EXPECT_EQ(log.lines[4], "GBND 1") << "no reply of the cancelled command was read in full";
-    // The device began to answer GBND 1, so it had taken the whole line; nothing followed.
-    const std::vector<std::string> sent = port.Sim().ReceivedLines();
-    EXPECT_EQ(sent, (std::vector<std::string>{"GANM\r\n", "GBND 0\r\n", "GBND 1\r\n"}));
+    EXPECT_EQ(log.lines[4], "GBND 1") << "the cancelled reply is not logged as a line";
+    EXPECT_EQ(port.Sim().ReceivedLines(),
+              (std::vector<std::string>{"GANM\r\n", "GBND 0\r\n", "GBND 1\r\n"}));
 
     CancelOf(dialog)->click();
     EXPECT_FALSE(dialog.succeeded);
