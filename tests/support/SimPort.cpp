@@ -13,11 +13,17 @@ std::string MakeTemporaryFolder() {
         throw std::runtime_error("cannot make a temporary folder");
     return pattern;
 }
+
+std::optional<std::string> Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+}
 } // namespace
 
 SimPort::SimPort(sim::DeviceSettings settings, int comNumber)
     : root(MakeTemporaryFolder()), folder(root + "/nuvar-konfigurator/ports"), com(comNumber),
-      simulator(std::move(settings)) {
+      previousFolder(PortMap::Instance().Folder()),
+      previousConfigHome(Environment("XDG_CONFIG_HOME")), simulator(std::move(settings)) {
     std::filesystem::create_directories(folder);
     setenv("XDG_CONFIG_HOME", root.c_str(), 1);
     PortMap::Instance().SetFolder(folder);
@@ -28,6 +34,11 @@ SimPort::SimPort(sim::DeviceSettings settings, int comNumber)
 
 SimPort::~SimPort() {
     simulator.Stop();
+    PortMap::Instance().SetFolder(previousFolder);
+    if (previousConfigHome)
+        setenv("XDG_CONFIG_HOME", previousConfigHome->c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
     std::error_code ignored;
     std::filesystem::remove_all(root, ignored);
 }

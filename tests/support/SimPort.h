@@ -2,6 +2,7 @@
 // detection of real serial devices turned off.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "LocatorSim.h"
@@ -9,7 +10,11 @@
 class SimPort {
 public:
     explicit SimPort(sim::DeviceSettings settings = {}, int comNumber = 1);
-    ~SimPort(); // stops the simulator, removes the folder, restores the port map
+    // Stops the simulator, removes the folder, and gives the port map its previous folder and
+    // the environment its previous XDG_CONFIG_HOME; detection stays off.
+    ~SimPort();
+    SimPort(const SimPort&) = delete;
+    SimPort& operator=(const SimPort&) = delete;
 
     sim::LocatorSim& Sim() { return simulator; }
     const std::string& Folder() const { return folder; }
@@ -19,5 +24,7 @@ private:
     std::string root; // temporary folder, XDG_CONFIG_HOME during the test
     std::string folder;
     int com;
+    std::string previousFolder;
+    std::optional<std::string> previousConfigHome;
     sim::LocatorSim simulator;
 };
