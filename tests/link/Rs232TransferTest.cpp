@@ -1,5 +1,9 @@
 // Reading and writing an open port against the master side of a pseudo-terminal.
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +21,30 @@ using Clock = std::chrono::steady_clock;
 long MsSince(Clock::time_point start) {
     return static_cast<long>(
         std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+}
+
+bool IsPollCall(long number) {
+#ifdef SYS_poll
+    if (number == SYS_poll)
+        return true;
+#endif
+    return number == SYS_ppoll;
+}
+
+// True once `thread` of this process sleeps in poll: a poll sleeps only while none of its bytes
+// are there, so the thread has taken everything sent so far. The kernel shows the call a thread
+// sleeps in; a running thread shows none.
+bool WaitUntilSleepingInPoll(pid_t thread, int timeoutMs) {
+    const std::string call = "/proc/self/task/" + std::to_string(thread) + "/syscall";
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (Clock::now() < deadline) {
+        std::ifstream shown(call);
+        long number = -1;
+        if (shown >> number && IsPollCall(number))
+            return true;
+        std::this_thread::yield();
+    }
+    return false;
 }
 
 class Rs232Transfer : public testing::Test {
@@ -111,21 +139,26 @@ INSTANTIATE_TEST_SUITE_P(ParityAndChunk, Rs232AllBytes,
 
 TEST_F(Rs232Transfer, ReadWaitsForTheWholeCountAcrossSeparateArrivals) {
     OpenPort(5000);
+    const pid_t reader = gettid();
+    ASSERT_TRUE(line.Send("ab"));
+    bool waited = false;
     std::thread sender([&] {
-        line.Send("ab");
-        std::this_thread::sleep_for(std::chrono::milliseconds(50)); // schedules the second part
+        waited = WaitUntilSleepingInPoll(reader, 5000);
         line.Send("cd");
     });
     bool ok = false;
     EXPECT_EQ(ReadOnce(4, ok), "abcd");
     EXPECT_TRUE(ok);
     sender.join();
+    EXPECT_TRUE(waited) << "the read never waited for the rest";
 }
 
 TEST_F(Rs232Transfer, HangUpDuringReadFailsLongBeforeTheTimeout) {
     OpenPort(5000);
+    const pid_t reader = gettid();
+    bool waited = false;
     std::thread closer([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100)); // lets the Read start
+        waited = WaitUntilSleepingInPoll(reader, 5000);
         line.CloseMaster();
     });
     const auto start = Clock::now();
@@ -133,6 +166,7 @@ TEST_F(Rs232Transfer, HangUpDuringReadFailsLongBeforeTheTimeout) {
     EXPECT_EQ(ReadOnce(1, ok), "");
     const long elapsed = MsSince(start);
     closer.join();
+    EXPECT_TRUE(waited) << "the read never waited";
     EXPECT_FALSE(ok);
     EXPECT_LT(elapsed, 2500);
 }
