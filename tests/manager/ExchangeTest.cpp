@@ -3,6 +3,7 @@
 #include "ManagerFixture.h"
 
 #include <chrono>
+#include <future>
 #include <thread>
 
 namespace {
@@ -96,6 +97,31 @@ TEST_F(ManagerTest, SlowReplyLongerThanTheTimeoutIsReadWhole) {
     EXPECT_TRUE(manager.ReceiveReply(reply));
     EXPECT_GT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(ShortTimeout));
     EXPECT_EQ(reply, full);
+}
+
+// A reply has no length or time limit of its own: a line that never ends is read until the
+// worker is asked to stop.
+TEST_F(ManagerTest, EndlessReplyIsReadUntilTheStopRequest) {
+    LogIn();
+    Sim().SetStreamInterval(ShortTimeout / 5);
+    Sim().SetFault("GTBN", sim::Fault::Stream);
+    ASSERT_TRUE(manager.SendCommand("GTBN"));
+    std::string reply = "untouched";
+    std::promise<void> ended;
+    std::future<void> readerEnded = ended.get_future();
+    ManagerWorker worker(manager, [&] {
+        const bool whole = manager.ReceiveReply(reply);
+        ended.set_value();
+        return whole;
+    });
+    worker.Resume();
+    EXPECT_EQ(readerEnded.wait_for(std::chrono::milliseconds(3 * ShortTimeout)),
+              std::future_status::timeout);
+    worker.Terminate();
+    worker.WaitFor();
+    EXPECT_FALSE(worker.Result());
+    EXPECT_EQ(reply, "untouched");
+    EXPECT_EQ(log.lines, std::vector<std::string>{"GTBN"});
 }
 
 TEST_F(ManagerTest, HangUpGivesFalseAndLeavesReplyAndLog) {
