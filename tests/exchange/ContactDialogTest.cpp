@@ -22,6 +22,7 @@
 #include "FormContact.h"
 #include "MessageBoxRecorder.h"
 #include "QtSynchronize.h"
+#include "RecordingLog.h"
 #include "SimPort.h"
 #include "TThread.h"
 
@@ -34,18 +35,6 @@ namespace {
 const char* const failureText = "Wystąpił błąd podczas wysyłania danych.";
 const char* const boxTitle = "Błąd danych";
 const char* const exchangeTitle = "Trwa wymiana danych...";
-
-// The log page's stand-in: keeps every line and lets a test act when one arrives.
-class RecordingLog : public ILogSink {
-public:
-    void AppendLine(const std::string& line) override {
-        lines.push_back(line);
-        if (onLine)
-            onLine(line);
-    }
-    std::vector<std::string> lines;
-    std::function<void(const std::string&)> onLine;
-};
 
 QProgressBar* BarOf(TFContact& dialog) {
     return dialog.findChild<QProgressBar*>(QStringLiteral("PBProgress"));

@@ -11,18 +11,8 @@
 #include "FormContact.h"
 #include "QtMessageBox.h"
 #include "QtSynchronize.h"
+#include "RecordingLog.h"
 #include "SimPort.h"
-
-namespace {
-class ShotLog : public ILogSink {
-public:
-    std::function<void(const std::string&)> onLine;
-    void AppendLine(const std::string& line) override {
-        if (onLine)
-            onLine(line);
-    }
-};
-} // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -35,7 +25,7 @@ int main(int argc, char** argv) {
 
     SimPort port;
     CManager manager;
-    ShotLog log;
+    RecordingLog log;
     manager.SetLogSink(&log);
     CConnOptions options = manager.Options();
     options.port = port.ComName();

@@ -10,20 +10,10 @@
 #include <vector>
 
 #include "Cmanager.h"
+#include "RecordingLog.h"
 #include "SimPort.h"
 #include "TThread.h"
 #include "ValidConf.h"
-
-class RecordingLog : public ILogSink {
-public:
-    void AppendLine(const std::string& line) override {
-        lines.push_back(line);
-        if (onLine)
-            onLine(line);
-    }
-    std::vector<std::string> lines;
-    std::function<void(const std::string&)> onLine; // runs on the UI thread, inside the append
-};
 
 class RecordingBar : public IProgressBar {
 public:

@@ -8,6 +8,7 @@
 #include "FormAddNumber.h"
 #include "FormMain.h"
 #include "MessageBoxRecorder.h"
+#include "QStringPrinting.h"
 #include "SimPort.h"
 #include "ui_FormMain.h"
 
@@ -17,15 +18,12 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <memory>
-#include <ostream>
 #include <string>
 #include <vector>
 
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
-
 inline const char* const mainTitle = "Nuvar - Konfigurator";
+// An empty number slot as the device and the pages hold it.
+inline const std::string empty11(11, ' ');
 
 class MainWindowTest : public ::testing::Test {
 protected:

@@ -20,7 +20,6 @@ using platform::MB_OK;
 using platform::MB_YESNO;
 
 namespace {
-const std::string empty11(11, ' ');
 // Read when used: a namespace-scope copy could be made before the library's own is initialised.
 std::string Password() {
     return CConnOptions::DefaultPassword;
