@@ -61,10 +61,13 @@ TEST_F(TransmissionDialog, ShowsEditConfRatherThanTheConnectionOptions) {
 }
 
 TEST_F(TransmissionDialog, ChosenValuesAreTakenAndTheRestKept) {
-    ASSERT_TRUE(manager.SetConf(ValidConf()));
+    const CDeviceConf before = ValidConf();
+    ASSERT_TRUE(manager.SetConf(before));
+    ASSERT_NE(before.parity, 2);
+    ASSERT_NE(before.stopBits, 1);
     dialog.show();
-    List("CBParity").setCurrentIndex(1);
-    Choose("CBStopBits", "2");
+    List("CBParity").setCurrentIndex(2);
+    Choose("CBStopBits", "1");
     Choose("CBBaudRate", "28800");
     const RecordedBox box = Confirm();
     EXPECT_EQ(box.text, Taken);
@@ -73,12 +76,13 @@ TEST_F(TransmissionDialog, ChosenValuesAreTakenAndTheRestKept) {
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), ModalDialog::mrOk);
     const CDeviceConf& conf = manager.EditConf();
-    EXPECT_EQ(conf.parity, 1);
-    EXPECT_EQ(conf.stopBits, 2);
+    EXPECT_EQ(conf.parity, 2);
+    EXPECT_EQ(conf.stopBits, 1);
     EXPECT_EQ(conf.baudRate, 28800);
-    EXPECT_EQ(conf.password, "stare");
-    EXPECT_EQ(conf.numbers[0], "48600100200");
-    EXPECT_EQ(conf.timeHole, 300);
+    EXPECT_EQ(conf.password, before.password);
+    EXPECT_EQ(conf.numbers, before.numbers);
+    EXPECT_EQ(conf.timeHole, before.timeHole);
+    EXPECT_EQ(conf.notifyMask, before.notifyMask);
 }
 
 TEST_F(TransmissionDialog, EveryConfirmationRefusedWhileAnotherSettingFailsTheCheck) {
@@ -109,7 +113,7 @@ TEST_F(TransmissionDialog, NoBaudRateChosenIsAConversionFailure) {
     EXPECT_EQ(box.title, Title);
     EXPECT_EQ(box.flags, platform::MB_OK | platform::MB_ICONERROR);
     EXPECT_TRUE(dialog.isVisible());
-    EXPECT_EQ(manager.EditConf().baudRate, 9600);
+    EXPECT_EQ(manager.EditConf().baudRate, ValidConf().baudRate);
     dialog.reject();
 }
 

@@ -3,6 +3,7 @@
 #include "MainWindowFixture.h"
 
 #include "ConfChecks.h"
+#include "ValidConf.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,27 +15,6 @@ using platform::MB_ICONERROR;
 using platform::MB_OK;
 
 namespace {
-const std::string empty11(11, ' ');
-
-// A record that passes every rule, as a complete read of a sensible device leaves it.
-CDeviceConf ValidConf() {
-    CDeviceConf conf;
-    conf.stopBits = 1;
-    conf.baudRate = 9600;
-    conf.password = CConnOptions::DefaultPassword;
-    conf.numbers = {"48600100200", empty11, empty11};
-    const char letters[] = {'N', 'S', 'E', 'W'};
-    for (int i = 0; i < CDeviceConf::BoundaryCount; ++i) {
-        conf.boundaries[i]->degrees = 10 + i;
-        conf.boundaries[i]->minutes = 20 + i;
-        conf.boundaries[i]->seconds = 30.5 + i;
-        conf.boundaries[i]->direction = letters[i];
-    }
-    conf.timeHole = 300;
-    conf.notifyMask = 0x1FF;
-    return conf;
-}
-
 std::string ConversionText(char separator) {
     return std::string("Jedna z wartości liczbowych nie jest poprawną liczbą.\nPoprawna wartość "
                        "powinna zawierać cyfry oraz ewentualnie znak '") +
@@ -79,12 +59,26 @@ protected:
 TEST_F(PagesTest, RecordIsShownOnThePages) {
     EXPECT_EQ(Form().EDegreeS->text(), "11");
     EXPECT_EQ(Form().EMinutesS->text(), "21");
-    EXPECT_EQ(Form().ESecondsS->text(), "31,500");
+    EXPECT_EQ(Form().ESecondsS->text(), "31,000");
     EXPECT_EQ(Form().CBDirectionS->currentText(), QString::fromUtf8("Południe"));
     EXPECT_EQ(Form().CBDirectionN->currentText(), QString::fromUtf8("Północ"));
-    EXPECT_EQ(Form().CBDirectionW->currentText(), QString::fromUtf8("Wschód"));
-    EXPECT_EQ(Form().CBDirectionE->currentText(), QString::fromUtf8("Zachód"));
-    EXPECT_EQ(Captions(), (std::vector<std::string>{"48600100200", empty11, empty11}));
+    EXPECT_EQ(Form().CBDirectionW->currentText(), QString::fromUtf8("Zachód"));
+    EXPECT_EQ(Form().CBDirectionE->currentText(), QString::fromUtf8("Wschód"));
+    EXPECT_EQ(Form().ETimeHole->text(), "600");
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"48111222333", empty11, "48999888777"}));
+    for (int slot = 0; slot < 3; ++slot)
+        EXPECT_EQ(Numbers()->topLevelItem(slot)->checkState(0) == Qt::Checked,
+                  ValidConf().numberFlags[slot] != 0)
+            << "slot " << slot;
+    // The record's mask is 0x105: bits 0, 2 and 8.
+    const std::vector<std::pair<QCheckBox*, bool>> mask = {
+        {Form().CBTime, true},          {Form().CBDate, false},
+        {Form().CBLongitude, true},     {Form().CBLatitude, false},
+        {Form().CBKmPerHour, false},    {Form().CBKnots, false},
+        {Form().CBOutOfRegion, false},  {Form().CBIntoLocalConf, false},
+        {Form().CBOutOfLocalConf, true}};
+    for (const auto& [box, ticked] : mask)
+        EXPECT_EQ(box->isChecked(), ticked) << box->objectName().toStdString();
 
     platform::SetDecimalSeparator('.');
     CDeviceConf conf = ValidConf();
@@ -96,6 +90,7 @@ TEST_F(PagesTest, RecordIsShownOnThePages) {
 
 TEST_F(PagesTest, PagesRoundTripIntoTheRecordAndTheWestRowKeepsItsListOrder) {
     Form().CBDirectionW->setCurrentIndex(0);
+    Form().CBDirectionE->setCurrentIndex(1);
     Form().ESecondsE->setText("12,5");
     Form().EDegreeW->setText("+7");
     QString ignored;
@@ -108,10 +103,12 @@ TEST_F(PagesTest, PagesRoundTripIntoTheRecordAndTheWestRowKeepsItsListOrder) {
     EXPECT_DOUBLE_EQ(edited.boundaries[3]->seconds, 12.5);
     EXPECT_EQ(edited.boundaries[0]->direction, 'N');
     EXPECT_EQ(edited.boundaries[1]->direction, 'S');
-    EXPECT_DOUBLE_EQ(edited.boundaries[1]->seconds, 31.5);
-    EXPECT_EQ(edited.numbers[0], "48600100200");
-    EXPECT_EQ(edited.notifyMask, 0x1FF);
-    EXPECT_EQ(edited.password, CConnOptions::DefaultPassword);
+    EXPECT_DOUBLE_EQ(edited.boundaries[1]->seconds, 31.0);
+    EXPECT_EQ(edited.numbers, ValidConf().numbers);
+    EXPECT_EQ(edited.numberFlags, ValidConf().numberFlags);
+    EXPECT_EQ(edited.notifyMask, 0x105);
+    EXPECT_EQ(edited.timeHole, 600);
+    EXPECT_EQ(edited.password, ValidConf().password);
 }
 
 struct ConversionCase {
@@ -304,7 +301,7 @@ TEST_F(PagesTest, NumberListHoldsAtMostThreeEntries) {
 
     SelectNumber(0);
     Form().SBDeleteNumber->click();
-    EXPECT_EQ(Captions(), (std::vector<std::string>{empty11, empty11}));
+    EXPECT_EQ(Captions(), (std::vector<std::string>{empty11, "48999888777"}));
 
     AnswerNumberDialog("48111222333", false);
     Form().SBAddNumber->click();
@@ -313,7 +310,7 @@ TEST_F(PagesTest, NumberListHoldsAtMostThreeEntries) {
 
     AnswerNumberDialog("48111222333", true);
     Form().SBAddNumber->click();
-    EXPECT_EQ(Captions(), (std::vector<std::string>{empty11, empty11, "48111222333"}));
+    EXPECT_EQ(Captions(), (std::vector<std::string>{empty11, "48999888777", "48111222333"}));
     EXPECT_EQ(Numbers()->topLevelItem(2)->checkState(0), Qt::Unchecked);
     EXPECT_EQ(boxes.Boxes().size(), 1u);
 }
