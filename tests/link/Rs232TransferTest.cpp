@@ -1,9 +1,7 @@
 // Reading and writing an open port against the master side of a pseudo-terminal.
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +11,7 @@
 #include "PortFolder.h"
 #include "PseudoTerminal.h"
 #include "Rs232.h"
+#include "SleepingInPoll.h"
 
 namespace {
 
@@ -21,30 +20,6 @@ using Clock = std::chrono::steady_clock;
 long MsSince(Clock::time_point start) {
     return static_cast<long>(
         std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
-}
-
-bool IsPollCall(long number) {
-#ifdef SYS_poll
-    if (number == SYS_poll)
-        return true;
-#endif
-    return number == SYS_ppoll;
-}
-
-// True once `thread` of this process sleeps in poll: a poll sleeps only while none of its bytes
-// are there, so the thread has taken everything sent so far. The kernel shows the call a thread
-// sleeps in; a running thread shows none.
-bool WaitUntilSleepingInPoll(pid_t thread, int timeoutMs) {
-    const std::string call = "/proc/self/task/" + std::to_string(thread) + "/syscall";
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (Clock::now() < deadline) {
-        std::ifstream shown(call);
-        long number = -1;
-        if (shown >> number && IsPollCall(number))
-            return true;
-        std::this_thread::yield();
-    }
-    return false;
 }
 
 class Rs232Transfer : public testing::Test {

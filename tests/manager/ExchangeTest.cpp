@@ -2,9 +2,14 @@
 // to the simulated locator.
 #include "ManagerFixture.h"
 
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <thread>
+
+#include "SleepingInPoll.h"
 
 namespace {
 struct MaskCase {
@@ -234,28 +239,35 @@ TEST_F(ManagerTest, StopRequestBeforeTheFirstByteReadsNothing) {
 }
 
 TEST_F(ManagerTest, StopRequestWhileWaitingEndsTheReadBeforeTheNextByte) {
-    Connect();
+    CConnOptions options = ShortOptions();
+    options.timeout = 2000; // the paced first byte comes long before this
+    ASSERT_TRUE(manager.SetOptions(options));
+    ASSERT_TRUE(manager.Connect());
     const std::string full = "10 " + std::string(40, '7') + "\r\n";
     Sim().SetReply("GTBN", full);
-    Sim().SetPacing(300); // about 33 ms a byte, well inside the read timeout
+    Sim().SetPacing(300); // about 33 ms a byte, and the command's own wire time first
     ASSERT_TRUE(manager.SendCommand("GTBN"));
     std::string reply = "untouched";
-    ManagerWorker worker(manager, [&] { return manager.ReceiveReply(reply); });
+    std::atomic<pid_t> reader{0};
+    ManagerWorker worker(manager, [&] {
+        reader = gettid();
+        return manager.ReceiveReply(reply);
+    });
     worker.Resume();
-    // The paced device answers only once the command could have crossed the line, so the
-    // reader is waiting for the first byte when the stop request comes.
-    ASSERT_TRUE(Sim().WaitReceived(1, 5000));
+    // Nothing of the reply is there yet, so the reader is inside the wait for its first byte.
+    while (reader == 0)
+        std::this_thread::yield();
+    ASSERT_TRUE(WaitUntilSleepingInPoll(reader, 5000));
     worker.Terminate();
     worker.WaitFor();
     EXPECT_FALSE(worker.Result());
     EXPECT_EQ(reply, "untouched");
     EXPECT_EQ(log.lines, std::vector<std::string>{"GTBN"});
 
-    // The byte that was awaited is all that was taken.
+    // The wait for that byte was not cut short, and no byte after it was read.
     manager.SetWorker(nullptr);
     Sim().SetPacing(0);
     std::string rest;
     ASSERT_TRUE(manager.ReceiveReply(rest));
-    EXPECT_GE(rest.size(), full.size() - 1);
-    EXPECT_EQ(full.substr(full.size() - rest.size()), rest);
+    EXPECT_EQ(rest, full.substr(1));
 }
