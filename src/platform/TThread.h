@@ -40,7 +40,8 @@ public:
     // CheckSynchronize. The Qt side installs a hook that posts an event.
     static void SetWakeHook(std::function<void()> hook);
 
-    // The main thread is the one that first touched this class unless a program says otherwise.
+    // The main thread is the one that ran the static initialisation unless a program says
+    // otherwise.
     static void SetMainThread(std::thread::id id);
     static bool IsMainThread();
 
