@@ -2,6 +2,7 @@
 // a layout that never clips a caption, and closing without OK changes nothing.
 #include "Cmanager.h"
 #include "DialogTestSupport.h"
+#include "FocusChain.h"
 #include "FormAddNumber.h"
 #include "FormProperties.h"
 #include "FormSetDeviceTransmissionParams.h"
@@ -32,6 +33,11 @@ struct DialogCase {
     const char* ok;
     const char* cancel;                                  // nullptr: the dialog has none
     std::vector<std::pair<const char*, QString>> inputs; // control, its accessible name
+    std::vector<std::string> tabOrder;                   // top to bottom, then left to right
+    // Enter in the first input presses OK; with the set-up's values the handler shows this many
+    // boxes and closes the dialog or keeps it open.
+    size_t boxesOnEnter;
+    bool closesOnEnter;
 };
 
 const std::vector<DialogCase>& Cases() {
@@ -42,7 +48,10 @@ const std::vector<DialogCase>& Cases() {
          QSize(242, 82),
          "BitBtn1",
          nullptr,
-         {{"ENumber", QStringLiteral("Podaj 11-cyfrowy numer telefonu komórkowego")}}},
+         {{"ENumber", QStringLiteral("Podaj 11-cyfrowy numer telefonu komórkowego")}},
+         {"ENumber", "BitBtn1"},
+         1, // "48" alone is too short
+         false},
         {"Properties",
          [](QWidget* owner, CManager& m) { return std::make_unique<TFProperties>(owner, &m); },
          QStringLiteral("Ustawienia połączenia"),
@@ -53,7 +62,10 @@ const std::vector<DialogCase>& Cases() {
           {"CBParity", QStringLiteral("Kontrola parzystości")},
           {"CBStopBits", QStringLiteral("Bity stopu")},
           {"CBBaudRate", QStringLiteral("Prędkość transmisji")},
-          {"EPassword", QStringLiteral("Hasło")}}},
+          {"EPassword", QStringLiteral("Hasło")}},
+         {"CBPort", "CBParity", "CBStopBits", "CBBaudRate", "EPassword", "BBCancel", "BBOK"},
+         0,
+         true},
         {"SetPassword",
          [](QWidget* owner, CManager& m) { return std::make_unique<TFSetPassword>(owner, &m); },
          QStringLiteral("Zmiana hasła"),
@@ -62,7 +74,10 @@ const std::vector<DialogCase>& Cases() {
          "BitBtn1",
          {{"EOld", QStringLiteral("Obecne hasło")},
           {"ENew1", QStringLiteral("Nowe hasło")},
-          {"ENew2", QStringLiteral("Powtórz nowe hasło")}}},
+          {"ENew2", QStringLiteral("Powtórz nowe hasło")}},
+         {"EOld", "ENew1", "ENew2", "BitBtn1", "BitBtn2"},
+         1, // an empty current password is not the record's
+         false},
         {"Transmission",
          [](QWidget* owner, CManager& m) {
              return std::make_unique<TFDeviceSetTransmissionParams>(owner, &m);
@@ -73,7 +88,10 @@ const std::vector<DialogCase>& Cases() {
          "BBCancel",
          {{"CBParity", QStringLiteral("Kontrola parzystości")},
           {"CBStopBits", QStringLiteral("Bity stopu")},
-          {"CBBaudRate", QStringLiteral("Prędkość transmisji")}}},
+          {"CBBaudRate", QStringLiteral("Prędkość transmisji")}},
+         {"CBParity", "CBStopBits", "CBBaudRate", "BBCancel", "BBOK"},
+         1, // the values were taken
+         true},
     };
     return cases;
 }
@@ -192,6 +210,24 @@ TEST_P(DialogConventions, EveryInputIsNamedAfterItsLabel) {
         const QString label = labels[0].first->text(QAccessible::Name);
         EXPECT_TRUE(label == name || label == name + QLatin1Char(':'))
             << control << ": " << label.toStdString();
+    }
+    dialog->reject();
+}
+
+TEST_P(DialogConventions, TabGoesTopToBottomAndEnterInTheFirstInputPressesOk) {
+    const DialogCase& c = GetParam();
+    auto dialog = c.make(nullptr, manager);
+    dialog->show();
+    QWidget& first = Find<QWidget>(*dialog, c.tabOrder.front().c_str());
+    EXPECT_EQ(FocusChain(dialog.get(), &first), c.tabOrder);
+
+    boxes.AllowAny();
+    first.setFocus();
+    QTest::keyClick(&first, Qt::Key_Return);
+    EXPECT_EQ(boxes.Boxes().size(), c.boxesOnEnter);
+    EXPECT_EQ(dialog->isVisible(), !c.closesOnEnter);
+    if (c.closesOnEnter) {
+        EXPECT_EQ(dialog->result(), ModalDialog::mrOk);
     }
     dialog->reject();
 }

@@ -2,6 +2,8 @@
 // pages' controls, room for every caption, the tab order, and the names a screen reader hears.
 #include "MainWindowFixture.h"
 
+#include "FocusChain.h"
+
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
@@ -52,18 +54,6 @@ bool IsEnabled(QObject* object) {
 QString AccessibleName(QWidget* widget) {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
     return accessible != nullptr ? accessible->text(QAccessible::Name) : QString();
-}
-
-// The controls of `page` that Tab reaches, in the order it reaches them.
-std::vector<std::string> TabOrder(QWidget* page, QWidget* first) {
-    std::vector<std::string> order;
-    QWidget* widget = first;
-    do {
-        if (page->isAncestorOf(widget) && (widget->focusPolicy() & Qt::TabFocus))
-            order.push_back(widget->objectName().toStdString());
-        widget = widget->nextInFocusChain();
-    } while (widget != first);
-    return order;
 }
 } // namespace
 
@@ -253,7 +243,7 @@ TEST_F(MainWindowTest, EveryCaptionHasTheRoomItAsksFor) {
 }
 
 TEST_F(MainWindowTest, TabGoesTopToBottomOnEachPage) {
-    EXPECT_EQ(TabOrder(Form().TSNumbers, Form().CBIntoLocalConf),
+    EXPECT_EQ(FocusChain(Form().TSNumbers, Form().CBIntoLocalConf),
               (std::vector<std::string>{"CBIntoLocalConf", "CBOutOfLocalConf", "CBOutOfRegion",
                                         "LVNumbers", "SBAddNumber", "SBDeleteNumber", "CBLatitude",
                                         "CBLongitude", "CBKmPerHour", "CBKnots", "CBDate", "CBTime",
@@ -262,7 +252,7 @@ TEST_F(MainWindowTest, TabGoesTopToBottomOnEachPage) {
     for (const char* row : {"N", "S", "W", "E"})
         for (const char* control : {"EDegree", "EMinutes", "ESeconds", "CBDirection"})
             region.push_back(std::string(control) + row);
-    EXPECT_EQ(TabOrder(Form().TSRegion, Form().EDegreeN), region);
+    EXPECT_EQ(FocusChain(Form().TSRegion, Form().EDegreeN), region);
 }
 
 TEST_F(MainWindowTest, InputControlsCarryAccessibleNames) {
