@@ -1,8 +1,5 @@
 #include "PortFolder.h"
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -11,15 +8,8 @@
 
 namespace fs = std::filesystem;
 
-PortFolder::PortFolder() {
-    std::string pattern = (fs::temp_directory_path() / "nuvar-link-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        ADD_FAILURE() << "cannot make a temporary folder";
-        return;
-    }
-    root = pattern;
-    path = root + "/ports";
-    scratch = root + "/scratch";
+PortFolder::PortFolder()
+    : root("nuvar-link"), path(root.Path() + "/ports"), scratch(root.Path() + "/scratch") {
     fs::create_directory(path);
     fs::create_directory(scratch);
     previousFolder = PortMap::Instance().Folder();
@@ -29,9 +19,6 @@ PortFolder::PortFolder() {
 
 PortFolder::~PortFolder() {
     PortMap::Instance().SetFolder(previousFolder);
-    std::error_code ignored;
-    if (!root.empty())
-        fs::remove_all(root, ignored);
 }
 
 void PortFolder::Link(const std::string& name, const std::string& target) const {

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "TemporaryFolder.h"
+
 class PortFolder {
 public:
     PortFolder();
@@ -17,7 +19,7 @@ public:
     void Unlink(const std::string& name) const;
 
 private:
-    std::string root;
+    TemporaryFolder root;
     std::string path;
     std::string scratch;
     std::string previousFolder;

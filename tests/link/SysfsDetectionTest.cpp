@@ -1,7 +1,5 @@
 // Detection on a made-up sysfs tree: which ttys count as serial devices, and the names of USB
 // adapters found above them.
-#include <stdlib.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +10,7 @@
 #include "PortFolder.h"
 #include "PortMap.h"
 #include "PseudoTerminal.h"
+#include "TemporaryFolder.h"
 
 namespace {
 
@@ -19,16 +18,7 @@ namespace fs = std::filesystem;
 
 class FakeSysfs {
 public:
-    FakeSysfs() {
-        std::string pattern = (fs::temp_directory_path() / "nuvar-sysfs-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            ADD_FAILURE() << "cannot make a temporary folder";
-        root = pattern;
-    }
-    ~FakeSysfs() {
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
-    }
+    FakeSysfs() : folder("nuvar-sysfs"), root(folder.Path()) {}
 
     const fs::path& Root() const { return root; }
 
@@ -56,6 +46,7 @@ public:
 private:
     static void Write(const fs::path& file, const char* text) { std::ofstream(file) << text; }
 
+    TemporaryFolder folder;
     fs::path root;
 };
 

@@ -17,6 +17,7 @@
 
 #include "PortMap.h"
 #include "SimSession.h"
+#include "TemporaryFolder.h"
 
 extern char** environ;
 
@@ -114,23 +115,13 @@ private:
 
 class ProgramTest : public ::testing::Test {
 protected:
-    ProgramTest() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "nuvar-sim-program-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr)
-            root = pattern;
-        folder = root + "/ports"; // not there yet: the program makes it
+    // The folder is not there yet: the program makes it.
+    ProgramTest() : root("nuvar-sim-program"), folder(root.Path() + "/ports") {
         PortMap::Instance().SetFolder(folder);
         PortMap::Instance().SetDetectionSource({});
     }
-    ~ProgramTest() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
-    }
 
-    void SetUp() override { ASSERT_FALSE(root.empty()); }
-
-    std::string root;
+    TemporaryFolder root;
     std::string folder;
     Program program;
 };

@@ -7,13 +7,6 @@
 #include "PortMap.h"
 
 namespace {
-std::string MakeTemporaryFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "nuvar-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("cannot make a temporary folder");
-    return pattern;
-}
-
 std::optional<std::string> Environment(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
@@ -21,11 +14,11 @@ std::optional<std::string> Environment(const char* name) {
 } // namespace
 
 SimPort::SimPort(sim::DeviceSettings settings, int comNumber)
-    : root(MakeTemporaryFolder()), folder(root + "/nuvar-konfigurator/ports"), com(comNumber),
+    : root("nuvar-test"), folder(root.Path() + "/nuvar-konfigurator/ports"), com(comNumber),
       previousFolder(PortMap::Instance().Folder()),
       previousConfigHome(Environment("XDG_CONFIG_HOME")), simulator(std::move(settings)) {
     std::filesystem::create_directories(folder);
-    setenv("XDG_CONFIG_HOME", root.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", root.Path().c_str(), 1);
     PortMap::Instance().SetFolder(folder);
     PortMap::Instance().SetDetectionSource({});
     if (!simulator.Start() || !simulator.Publish(folder, com))
@@ -39,6 +32,4 @@ SimPort::~SimPort() {
         setenv("XDG_CONFIG_HOME", previousConfigHome->c_str(), 1);
     else
         unsetenv("XDG_CONFIG_HOME");
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
 }

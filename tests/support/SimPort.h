@@ -6,6 +6,7 @@
 #include <string>
 
 #include "LocatorSim.h"
+#include "TemporaryFolder.h"
 
 class SimPort {
 public:
@@ -21,7 +22,7 @@ public:
     std::string ComName() const { return "COM" + std::to_string(com); }
 
 private:
-    std::string root; // temporary folder, XDG_CONFIG_HOME during the test
+    TemporaryFolder root; // XDG_CONFIG_HOME during the test
     std::string folder;
     int com;
     std::string previousFolder;
