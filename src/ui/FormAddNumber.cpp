@@ -1,8 +1,6 @@
 // The dialog in which the user types one authorised telephone number.
 #include "FormAddNumber.h"
 
-#include "MessageBox.h"
-#include "QtMessageBox.h"
 #include "ui_FormAddNumber.h"
 
 #include <QRegularExpression>
@@ -43,15 +41,11 @@ void TFAddNumber::FormShow() {
 void TFAddNumber::BitBtn1Click() {
     const QString text = ui->ENumber->text();
     if (!text.startsWith(QStringLiteral("48"))) {
-        platform::ShowMessage(QStringLiteral("Musisz podać numer kierunkowy do Polski (48) na "
-                                             "początku numeru telefonu."),
-                              Title, platform::MB_OK | platform::MB_ICONERROR);
-        ModalResult = mrNone;
+        Refuse(QStringLiteral("Musisz podać numer kierunkowy do Polski (48) na początku numeru "
+                              "telefonu."),
+               Title);
         return;
     }
-    if (text.length() != NumberLength) {
-        platform::ShowMessage(QStringLiteral("Długość numeru musi wynosić 11 cyfr."), Title,
-                              platform::MB_OK | platform::MB_ICONERROR);
-        ModalResult = mrNone;
-    }
+    if (text.length() != NumberLength)
+        Refuse(QStringLiteral("Długość numeru musi wynosić 11 cyfr."), Title);
 }

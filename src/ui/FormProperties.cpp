@@ -19,10 +19,6 @@ namespace {
 const QString Title = QStringLiteral("Ustawienia połączenia");
 constexpr int32_t FixedTimeout = 3000;
 
-void ShowError(const QString& text) {
-    platform::ShowMessage(text, Title, platform::MB_OK | platform::MB_ICONERROR);
-}
-
 // Where a COM name leads, for the item's tooltip.
 QString DeviceDescription(const PortEntry& entry) {
     QString text = platform::FromCp1250(entry.path);
@@ -51,7 +47,9 @@ TFProperties::~TFProperties() = default;
 void TFProperties::FillPorts() {
     std::vector<PortEntry> registered;
     if (!PortMap::Instance().RegisteredPorts(registered)) {
-        ShowError(QStringLiteral("Nie udało się enumerować portów COM.\nNie możesz wybrać portu."));
+        platform::ShowMessage(
+            QStringLiteral("Nie udało się enumerować portów COM.\nNie możesz wybrać portu."), Title,
+            platform::MB_OK | platform::MB_ICONERROR);
         registered.clear(); // the message says no port can be chosen: offer none
     }
     std::vector<std::pair<QString, QString>> ports; // name, tooltip
@@ -90,8 +88,7 @@ void TFProperties::BBOKClick() {
     int32_t baudRate = 0;
     if (!platform::TextToInt(platform::ToCp1250(ui->CBStopBits->currentText()), stopBits) ||
         !platform::TextToInt(platform::ToCp1250(ui->CBBaudRate->currentText()), baudRate)) {
-        ShowError(QStringLiteral("Jedna z wartości liczbowych nie jest poprawną liczbą."));
-        ModalResult = mrNone;
+        Refuse(QStringLiteral("Jedna z wartości liczbowych nie jest poprawną liczbą."), Title);
         return;
     }
     options.stopBits = static_cast<uint8_t>(stopBits);
@@ -101,14 +98,10 @@ void TFProperties::BBOKClick() {
     options.password = platform::ToCp1250(ui->EPassword->text(), &fits);
     // The device would get another password than the one typed.
     if (!fits) {
-        ShowError(QStringLiteral("Hasło zawiera znak, którego urządzenie nie obsługuje."));
-        ModalResult = mrNone;
+        Refuse(QStringLiteral("Hasło zawiera znak, którego urządzenie nie obsługuje."), Title);
         return;
     }
-    if (!manager->SetOptions(options)) {
-        platform::ShowMessage(
-            QStringLiteral("Nie udało się zmienić ustawień.\nNieznany błąd danych."), Title,
-            platform::MB_OK | platform::MB_ICONINFORMATION);
-        ModalResult = mrNone;
-    }
+    if (!manager->SetOptions(options))
+        Refuse(QStringLiteral("Nie udało się zmienić ustawień.\nNieznany błąd danych."), Title,
+               platform::MB_ICONINFORMATION);
 }

@@ -39,10 +39,7 @@ void TFDeviceSetTransmissionParams::BBOKClick() {
     conf.parity = static_cast<uint8_t>(ui->CBParity->currentIndex());
     conf.stopBits = static_cast<uint8_t>(ui->CBStopBits->currentIndex() + 1);
     if (!platform::TextToInt(platform::ToCp1250(ui->CBBaudRate->currentText()), conf.baudRate)) {
-        platform::ShowMessage(
-            QStringLiteral("Jedna z wartości liczbowych nie jest poprawną liczbą."), Title,
-            platform::MB_OK | platform::MB_ICONERROR);
-        ModalResult = mrNone;
+        Refuse(QStringLiteral("Jedna z wartości liczbowych nie jest poprawną liczbą."), Title);
         return;
     }
     if (manager->SetConf(conf)) {
@@ -51,7 +48,5 @@ void TFDeviceSetTransmissionParams::BBOKClick() {
                               Title, platform::MB_OK | platform::MB_ICONINFORMATION);
         return;
     }
-    ModalResult = mrNone;
-    platform::ShowMessage(QStringLiteral("Nie udało się zmienić ustawień.\nNieznany błąd danych."),
-                          Title, platform::MB_OK | platform::MB_ICONERROR);
+    Refuse(QStringLiteral("Nie udało się zmienić ustawień.\nNieznany błąd danych."), Title);
 }

@@ -31,32 +31,27 @@ void TFSetPassword::FormShow() {
     ui->ENew2->clear();
 }
 
-void TFSetPassword::Refuse(const QString& text) {
-    platform::ShowMessage(text, Title, platform::MB_OK | platform::MB_ICONERROR);
-    ModalResult = mrNone;
-}
-
 void TFSetPassword::BitBtn2Click() {
     bool newFits = true;
     const std::string newPassword = platform::ToCp1250(ui->ENew1->text(), &newFits);
     // The device counts Windows-1250 bytes, one a character.
     if (newPassword.size() > MaxPasswordLength ||
         platform::ToCp1250(ui->ENew2->text()).size() > MaxPasswordLength) {
-        Refuse(QStringLiteral("Hasło może mieć maksymalnie 15 znaków."));
+        Refuse(QStringLiteral("Hasło może mieć maksymalnie 15 znaków."), Title);
         return;
     }
     if (ui->ENew1->text() != ui->ENew2->text()) {
-        Refuse(QStringLiteral("Podane nowe hasła nie sa identyczne."));
+        Refuse(QStringLiteral("Podane nowe hasła nie sa identyczne."), Title);
         return;
     }
     CDeviceConf conf = manager->EditConf();
     // Compared as typed: an entry with a character the code page lacks can never be the password.
     if (ui->EOld->text() != platform::FromCp1250(conf.password)) {
-        Refuse(QStringLiteral("Podane stare hasło nie równa się obecnemu."));
+        Refuse(QStringLiteral("Podane stare hasło nie równa się obecnemu."), Title);
         return;
     }
     if (!newFits) {
-        Refuse(QStringLiteral("Hasło zawiera znak, którego urządzenie nie obsługuje."));
+        Refuse(QStringLiteral("Hasło zawiera znak, którego urządzenie nie obsługuje."), Title);
         return;
     }
     conf.password = newPassword;

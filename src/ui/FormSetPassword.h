@@ -24,7 +24,6 @@ protected:
 
 private:
     void BitBtn2Click();
-    void Refuse(const QString& text);
 
     std::unique_ptr<Ui::TFSetPassword> ui;
     CManager* manager;

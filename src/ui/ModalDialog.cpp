@@ -2,6 +2,7 @@
 #include "ModalDialog.h"
 
 #include "NumberText.h"
+#include "QtMessageBox.h"
 #include "QtText.h"
 
 #include <QComboBox>
@@ -16,6 +17,11 @@ ModalDialog::ModalDialog(QWidget* owner)
 
 void ModalDialog::reject() {
     done(mrCancel);
+}
+
+void ModalDialog::Refuse(const QString& text, const QString& title, unsigned icon) {
+    platform::ShowMessage(text, title, platform::MB_OK | icon);
+    ModalResult = mrNone;
 }
 
 void ModalDialog::ConnectButtons(QPushButton* ok, QPushButton* cancel) {

@@ -2,6 +2,8 @@
 // its handler refuses the input; Cancel, Escape and the close box close and change nothing.
 #pragma once
 
+#include "MessageBox.h"
+
 #include <QDialog>
 
 class QComboBox;
@@ -27,6 +29,9 @@ protected:
     virtual void OkClick() {}
     // The dialog's show steps, run at every show.
     virtual void FormShow() {}
+
+    // Shows why the input is refused and keeps the dialog open.
+    void Refuse(const QString& text, const QString& title, unsigned icon = platform::MB_ICONERROR);
 
     // `cancel` may be null: a dialog without a Cancel button still closes by Escape or close box.
     void ConnectButtons(QPushButton* ok, QPushButton* cancel);
