@@ -1,0 +1,80 @@
+// The main window against a misbehaving simulated locator: what the fault suites share on top of
+// the window fixture.
+#pragma once
+
+#include "MainWindowFixture.h"
+
+#include "CContactThread.h"
+#include "FormContact.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+using Clock = std::chrono::steady_clock;
+
+inline const char* const failureText = "Wystąpił błąd podczas wysyłania danych.";
+inline const char* const workerTitle = "Błąd danych";
+
+inline long long MillisecondsSince(Clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+// The replies in the order the device sent them, each with its CR LF.
+inline std::vector<std::string> ReplyLines(const std::string& sent) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end = sent.find("\r\n"); end != std::string::npos;
+         end = sent.find("\r\n", start)) {
+        lines.push_back(sent.substr(start, end + 2 - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+inline std::vector<std::string> CommandLines(std::initializer_list<std::string> commands) {
+    std::vector<std::string> lines;
+    for (const std::string& command : commands)
+        lines.push_back(command + "\r\n");
+    return lines;
+}
+
+inline const std::vector<std::string> readCommands = {"GANM",   "GBND 0", "GBND 1", "GBND 2",
+                                                      "GBND 3", "GNMK",   "GNUM 0", "GNUM 1",
+                                                      "GNUM 2", "GTBN",   "GTPM"};
+
+class FaultWindowTest : public MainWindowTest {
+protected:
+    void SetReadTimeout(int milliseconds) {
+        CConnOptions options = Manager().Options();
+        options.timeout = milliseconds;
+        ASSERT_TRUE(Manager().SetOptions(options));
+    }
+
+    QString LastLogLine() { return Form().Memo1->document()->lastBlock().text(); }
+
+    // Runs `action` on the UI thread once the progress dialog of the next task is open, polling
+    // every few milliseconds until `ready` holds.
+    void WhenProgressDialogOpen(std::function<bool()> ready,
+                                std::function<void(TFContact&)> action) {
+        auto* poll = new QTimer(window.get());
+        poll->setInterval(2);
+        QObject::connect(poll, &QTimer::timeout, poll, [this, poll, ready, action] {
+            auto* dialog = qobject_cast<TFContact*>(QApplication::activeModalWidget());
+            if (dialog == nullptr || !ready())
+                return;
+            poll->stop();
+            poll->deleteLater();
+            action(*dialog);
+        });
+        poll->start();
+    }
+
+    static QPushButton* CancelOf(TFContact& dialog) {
+        return dialog.findChild<QPushButton*>(QStringLiteral("BBCancel"));
+    }
+};

@@ -1,0 +1,102 @@
+// The line itself failing under the main window: a device that hangs up in the middle of a read,
+// and a port that another program holds.
+#include "FaultWindow.h"
+
+#include "Rs232.h"
+
+using platform::IDOK;
+using platform::IDYES;
+using platform::MB_ICONERROR;
+using platform::MB_OK;
+
+namespace {
+void ExpectWorkerFailure(const RecordedBox& box) {
+    EXPECT_EQ(box.text, failureText);
+    EXPECT_EQ(box.title, workerTitle);
+    EXPECT_EQ(box.flags, MB_OK | MB_ICONERROR);
+}
+} // namespace
+
+TEST_F(FaultWindowTest, HangUpDuringReadFailsAtOnceAndANewConnectWorksOnceTheDeviceIsBack) {
+    constexpr int timeout = 3000;
+    SetReadTimeout(timeout);
+    Sim().SetFault("GBND", sim::Fault::HangUp);
+    Clock::time_point cornerSent{};
+    QObject::connect(Form().Memo1, &QPlainTextEdit::textChanged, Form().Memo1, [&] {
+        if (cornerSent == Clock::time_point{} && LastLogLine() == "GBND 0")
+            cornerSent = Clock::now();
+    });
+    long long failedAfterMs = -1;
+    boxes.Expect(IDOK, [&](const RecordedBox& box) {
+        ExpectWorkerFailure(box);
+        failedAfterMs = MillisecondsSince(cornerSent);
+    });
+    Form().MMMainConnect->trigger();
+
+    ASSERT_TRUE(Sim().HungUp());
+    EXPECT_EQ(Sent(), CommandLines({"PASS " + CConnOptions::DefaultPassword, "GANM", "GBND 0"}));
+    ASSERT_GE(failedAfterMs, 0);
+    EXPECT_LT(failedAfterMs, timeout / 2) << "the hang-up was not seen before the read timeout";
+    // The login had succeeded, so the window is connected and shows the record the read left.
+    EXPECT_TRUE(Manager().IsConnected());
+    EXPECT_TRUE(Form().MMMainDisconnect->isEnabled());
+    EXPECT_EQ(LastLogLine(), "GBND 0") << "a failed read adds nothing to the log";
+    EXPECT_EQ(Form().ETimeHole->text(), "0");
+
+    // Another read on the dead line fails at its first command and leaves the window as it was.
+    const Clock::time_point reread = Clock::now();
+    boxes.Expect(IDOK, ExpectWorkerFailure);
+    Form().BBLoad->click();
+    EXPECT_LT(MillisecondsSince(reread), timeout / 2);
+    EXPECT_EQ(LastLogLine(), "GANM");
+    EXPECT_TRUE(Form().BBLoad->isEnabled());
+
+    // GANM was taken before the hang-up, so the records differ and Disconnect asks; the logout
+    // cannot be written and the link is closed all the same.
+    boxes.Expect(IDYES);
+    boxes.Expect(IDOK, ExpectWorkerFailure);
+    Form().MMMainDisconnect->trigger();
+    EXPECT_EQ(LastLogLine(), "EXIT");
+    EXPECT_FALSE(Manager().IsConnected());
+    EXPECT_TRUE(Form().MMMainConnect->isEnabled());
+    EXPECT_TRUE(Form().MMMainProperties->isEnabled());
+
+    ASSERT_TRUE(Sim().Restart());
+    Sim().ClearReceived();
+    Form().MMMainConnect->trigger();
+    std::vector<std::string> session = {"PASS " + CConnOptions::DefaultPassword};
+    session.insert(session.end(), readCommands.begin(), readCommands.end());
+    std::vector<std::string> expected;
+    for (const std::string& command : session)
+        expected.push_back(command + "\r\n");
+    EXPECT_EQ(Sent(), expected);
+    EXPECT_TRUE(Manager().IsConnected());
+    EXPECT_TRUE(Sim().LoggedIn());
+    EXPECT_EQ(Form().ETimeHole->text(), "300");
+    EXPECT_EQ(Captions().front(), "48600100200");
+    EXPECT_EQ(boxes.Boxes().size(), 4u);
+}
+
+TEST_F(FaultWindowTest, PortHeldByAnotherProgramIsNamedAndFreeAgainOnceReleased) {
+    RS232 holder;
+    ASSERT_TRUE(holder.Configure("COM1", 9600, 0, 1, 300));
+    ASSERT_TRUE(holder.Open());
+    boxes.Expect(IDOK, [](const RecordedBox& box) {
+        EXPECT_EQ(box.text, "Nie udało się otworzyć portu szeregowego COM1.");
+        EXPECT_EQ(box.title, mainTitle);
+        EXPECT_EQ(box.flags, MB_OK | MB_ICONERROR);
+    });
+    Form().MMMainConnect->trigger();
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_FALSE(Manager().IsConnected());
+    EXPECT_TRUE(Form().MMMainConnect->isEnabled());
+    EXPECT_FALSE(Form().MMMainDisconnect->isEnabled());
+    EXPECT_TRUE(Form().Memo1->toPlainText().isEmpty());
+    EXPECT_TRUE(holder.IsOpen()) << "the holder keeps its port";
+
+    holder.Close();
+    Form().MMMainConnect->trigger();
+    EXPECT_TRUE(Manager().IsConnected());
+    EXPECT_EQ(Sent().size(), 1 + readCommands.size());
+    EXPECT_EQ(boxes.Boxes().size(), 1u);
+}
