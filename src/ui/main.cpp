@@ -24,6 +24,8 @@ void ShowException(const std::string& message) {
 
 void Run(QApplication& application) {
     QApplication::setApplicationName(QString::fromLatin1(applicationTitle));
+    // The installed menu entry, by which a Wayland desktop finds the window's icon.
+    QApplication::setDesktopFileName(QStringLiteral("nuvar-konfigurator"));
     platform::InitDecimalSeparatorFromSystem();
     platform::InstallQtMessageBox();
     platform::InstallQtSynchronize();
