@@ -42,6 +42,7 @@ private slots:
 
 private:
     void FormShow();
+    void FitToFont();
 
     std::unique_ptr<Ui::FContact> ui;
     CManager* manager;

@@ -35,6 +35,8 @@ namespace {
 const char* const failureText = "Wystąpił błąd podczas wysyłania danych.";
 const char* const boxTitle = "Błąd danych";
 const char* const exchangeTitle = "Trwa wymiana danych...";
+const char* const allTitles[] = {"Trwa logowanie do urządzenia...", exchangeTitle,
+                                 "Trwa wylogowywanie z urządzenia..."};
 
 QProgressBar* BarOf(TFContact& dialog) {
     return dialog.findChild<QProgressBar*>(QStringLiteral("PBProgress"));
@@ -392,8 +394,7 @@ TEST(ContactDialogForm, IsBuiltAsDesignedAndEveryTitleFits) {
         QLabel* title = TitleOf(dialog);
         EXPECT_EQ(title->text(), QString::fromUtf8(exchangeTitle));
         EXPECT_EQ(title->pos(), QPoint(8, 8));
-        for (const char* text : {"Trwa logowanie do urządzenia...", exchangeTitle,
-                                 "Trwa wylogowywanie z urządzenia..."}) {
+        for (const char* text : allTitles) {
             EXPECT_LE(title->fontMetrics().horizontalAdvance(QString::fromUtf8(text)),
                       title->contentsRect().width())
                 << text;
@@ -416,4 +417,46 @@ TEST(ContactDialogForm, IsBuiltAsDesignedAndEveryTitleFits) {
     // Never shown: no worker was made, and the bar is no longer handed out.
     EXPECT_EQ(manager.ProgressBar(), nullptr);
     EXPECT_EQ(manager.Worker(), nullptr);
+}
+
+// Puts the application's font back however the test ends.
+class FontScope {
+public:
+    explicit FontScope(int points) : previous(QApplication::font()) {
+        QFont larger = previous;
+        larger.setPointSize(points);
+        QApplication::setFont(larger);
+    }
+    ~FontScope() { QApplication::setFont(previous); }
+
+private:
+    QFont previous;
+};
+
+TEST(ContactDialogForm, GrowsWithALargerFontInsteadOfCuttingCaptions) {
+    CManager manager;
+    for (int points : {12, 16}) {
+        SCOPED_TRACE(points);
+        const FontScope font(points);
+        TFContact dialog(nullptr, ctRead, &manager);
+        QLabel* title = TitleOf(dialog);
+        for (const char* text : allTitles) {
+            EXPECT_LE(title->fontMetrics().horizontalAdvance(QString::fromUtf8(text)),
+                      title->width())
+                << text;
+        }
+        EXPECT_GE(title->height(), title->fontMetrics().height());
+        QPushButton* cancel = CancelOf(dialog);
+        EXPECT_GE(cancel->width(), cancel->fontMetrics().horizontalAdvance(cancel->text()) +
+                                       cancel->iconSize().width());
+        EXPECT_GE(cancel->height(), cancel->fontMetrics().height());
+        QProgressBar* bar = BarOf(dialog);
+        EXPECT_LT(title->geometry().bottom(), bar->y());
+        EXPECT_LT(bar->geometry().bottom(), cancel->y());
+        for (QWidget* control : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            EXPECT_TRUE(dialog.rect().contains(control->geometry()))
+                << control->objectName().toStdString();
+        }
+        EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
+    }
 }
