@@ -11,13 +11,9 @@
 #include <fstream>
 #include <stdexcept>
 
-PortFolder::PortFolder() : previousFolder(PortMap::Instance().Folder()) {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "nuvar-dialogs-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("cannot make a temporary folder");
-    root = pattern;
-    folder = root + "/ports";
+PortFolder::PortFolder()
+    : root("nuvar-dialogs"), folder(root.Path() + "/ports"),
+      previousFolder(PortMap::Instance().Folder()) {
     std::filesystem::create_directories(folder);
     master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0 || !ptsname(master))
@@ -32,8 +28,6 @@ PortFolder::~PortFolder() {
     PortMap::Instance().SetDetectionSource({});
     if (master >= 0)
         close(master);
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
 }
 
 void PortFolder::Link(const std::string& name) {

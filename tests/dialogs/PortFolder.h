@@ -2,6 +2,8 @@
 // detection of real devices turned off.
 #pragma once
 
+#include "TemporaryFolder.h"
+
 #include <string>
 
 class PortFolder {
@@ -20,7 +22,7 @@ public:
     const std::string& DevicePath() const { return slavePath; }
 
 private:
-    std::string root;
+    TemporaryFolder root;
     std::string folder;
     std::string previousFolder;
     int master = -1;
