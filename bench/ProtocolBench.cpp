@@ -1,19 +1,21 @@
-// How close a full read and write of the settings comes to the time the bytes need on the line,
-// with the exchange on a worker and the main thread serving its hand-overs as the windows do.
+// How close a full read and write of the settings comes to the time its bytes need on the line:
+// the exchange runs on a worker, and a Qt event loop on the main thread serves its hand-overs as
+// the windows do.
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QMetaObject>
+#include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include "BenchPort.h"
 #include "Cmanager.h"
-#include "LocatorSim.h"
-#include "PortMap.h"
+#include "QtSynchronize.h"
 #include "TThread.h"
+#include "Table.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -21,16 +23,10 @@ using Seconds = std::chrono::duration<double>;
 
 constexpr int BitsPerByte = 10; // start bit, eight data bits, stop bit
 
-// The log page: keeps the lines, and counts the bytes of the replies that came in.
-class CountingLog : public ILogSink {
+class KeptLog : public ILogSink {
 public:
-    void AppendLine(const std::string& line) override {
-        if (lines.size() % 2 == 1)
-            replyBytes += line.size();
-        lines.push_back(line);
-    }
+    void AppendLine(const std::string& line) override { lines.push_back(line); }
     std::vector<std::string> lines;
-    size_t replyBytes = 0;
 };
 
 class Bar : public IProgressBar {
@@ -39,191 +35,171 @@ public:
     int position = 0;
 };
 
-// The main thread's event loop: sleeps until a worker queues a hand-over or ends.
-class MainLoop {
-public:
-    MainLoop() {
-        TThread::SetWakeHook([this] {
-            {
-                std::lock_guard lock(mutex);
-                woken = true;
-            }
-            wake.notify_one();
-        });
-    }
-    ~MainLoop() { TThread::SetWakeHook({}); }
-
-    void RunUntilEnded(const TThread& worker) {
-        for (;;) {
-            {
-                std::unique_lock lock(mutex);
-                wake.wait(lock, [this] { return woken; });
-                woken = false;
-            }
-            TThread::CheckSynchronize();
-            uint32_t code = 0;
-            if (worker.GetExitCode(code) && code != TThread::StillActive)
-                return;
-        }
-    }
-
-private:
-    std::mutex mutex;
-    std::condition_variable wake;
-    bool woken = false;
-};
-
+// One operation on a worker of its own; it times the operation itself, from inside, so the
+// thread's start and end are not counted.
 class Task : public TThread {
 public:
-    Task(CManager& manager, std::function<bool()> body) : manager(manager), body(std::move(body)) {
+    Task(CManager& manager, std::function<bool()> body, QEventLoop& loop)
+        : manager(manager), body(std::move(body)), loop(loop) {
         manager.SetWorker(this);
     }
     ~Task() override {
         WaitFor();
         manager.SetWorker(nullptr);
     }
+    Seconds elapsed{};
 
 protected:
-    void Execute() override { ReturnValue = body() ? 1 : 0; }
+    void Execute() override {
+        const Clock::time_point start = Clock::now();
+        ReturnValue = body() ? 1 : 0;
+        elapsed = Clock::now() - start;
+        QMetaObject::invokeMethod(
+            &loop, [this] { loop.quit(); }, Qt::QueuedConnection);
+    }
 
 private:
     CManager& manager;
     std::function<bool()> body;
+    QEventLoop& loop;
 };
 
-bool RunTask(MainLoop& loop, CManager& manager, std::function<bool()> body) {
-    Task task(manager, std::move(body));
+struct Outcome {
+    bool done = false;
+    Seconds elapsed{};
+};
+
+Outcome RunTask(CManager& manager, std::function<bool()> body) {
+    QEventLoop loop;
+    Task task(manager, std::move(body), loop);
     task.Resume();
-    loop.RunUntilEnded(task);
-    return task.WaitFor() == 1;
+    loop.exec();
+    const bool done = task.WaitFor() == 1;
+    return {done, task.elapsed};
 }
 
-// A locator published as COM1 in a port folder of the benchmark's own.
 class Bench {
 public:
     Bench() {
-        char pattern[] = "/tmp/nuvar-bench-XXXXXX";
-        if (mkdtemp(pattern) == nullptr)
-            throw std::runtime_error("cannot make a temporary folder");
-        root = pattern;
-        std::filesystem::create_directories(root + "/ports");
-        PortMap::Instance().SetFolder(root + "/ports");
-        PortMap::Instance().SetDetectionSource({});
-        if (!locator.Start() || !locator.Publish(root + "/ports", 1))
-            throw std::runtime_error("cannot start the simulated locator");
         manager.SetLogSink(&log);
         manager.SetProgressBar(&bar);
     }
-    ~Bench() {
-        manager.Disconnect();
-        locator.Stop();
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
-    }
+    ~Bench() { manager.Disconnect(); }
 
-    bool Connect(int baud) {
+    bool Ready() const { return port.Ready(); }
+    sim::LocatorSim& Sim() { return port.Sim(); }
+
+    // `pacing` 0 lets the simulator answer at once.
+    bool Connect(int baud, int pacing) {
         manager.Disconnect();
+        Sim().SetPacing(pacing);
         CConnOptions options;
         options.baudRate = baud;
         std::string report;
         return manager.SetOptions(options) && manager.Connect() &&
-               RunTask(loop, manager, [&] { return manager.Login(report); });
+               RunTask(manager, [&] { return manager.Login(report); }).done;
     }
 
-    // One read and one write, each on a worker of its own, or both on this thread with no
-    // hand-over at all; false on any failure or refusal.
-    bool Cycle(bool onWorkers = true) {
+    // A read and a write, each on a worker of its own; false on any failure or refusal.
+    Outcome Cycle() {
+        Sim().ClearReceived();
+        log.lines.clear();
         std::string report;
-        bool done = onWorkers ? RunTask(loop, manager, [&] { return manager.ReadAll(report); }) &&
-                                    RunTask(loop, manager, [&] { return manager.WriteAll(report); })
-                              : manager.ReadAll(report) && manager.WriteAll(report);
-        return done && report.empty();
+        const Outcome read = RunTask(manager, [&] { return manager.ReadAll(report); });
+        const Outcome write = RunTask(manager, [&] { return manager.WriteAll(report); });
+        return {read.done && write.done && report.empty(), read.elapsed + write.elapsed};
     }
 
-    void ForgetTraffic() {
-        locator.ClearReceived();
-        log = CountingLog();
-        bar = Bar();
-    }
+    size_t WireBytes() { return Sim().ReceivedBytes().size() + Sim().SentBytes().size(); }
+    size_t Exchanges() const { return log.lines.size() / 2; }
 
-    sim::LocatorSim locator;
     CManager manager;
-    CountingLog log;
-    Bar bar;
-    MainLoop loop;
 
 private:
-    std::string root;
+    bench::BenchPort port;
+    KeptLog log;
+    Bar bar;
 };
 
-bool PacedRun(Bench& bench, int baud, bool onWorkers) {
-    bench.locator.SetPacing(baud);
-    if (!bench.Connect(baud))
+bool PacedRows(Bench& bench, int baud, int repeats) {
+    if (!bench.Connect(baud, baud))
         return false;
-    bench.ForgetTraffic();
-    Clock::time_point start = Clock::now();
-    bool done = bench.Cycle(onWorkers);
-    Seconds elapsed = Clock::now() - start;
-    if (!done)
-        return false;
-    size_t sent = bench.locator.ReceivedBytes().size();
-    size_t received = bench.log.replyBytes;
-    double wire = double(sent + received) * BitsPerByte / baud;
-    std::printf("%6d baud%s: %8.1f ms elapsed, %8.1f ms on the wire (%zu bytes out, %zu in), "
-                "ratio %.4f\n",
-                baud, onWorkers ? "" : " (main thread only)", elapsed.count() * 1e3, wire * 1e3,
-                sent, received, elapsed.count() / wire);
+    std::vector<double> ratios;
+    double elapsedMs = 0;
+    double wireMs = 0;
+    for (int i = 0; i < repeats; ++i) {
+        const Outcome cycle = bench.Cycle();
+        if (!cycle.done)
+            return false;
+        const double wire = double(bench.WireBytes()) * BitsPerByte / baud;
+        ratios.push_back(cycle.elapsed.count() / wire);
+        elapsedMs = cycle.elapsed.count() * 1e3;
+        wireMs = wire * 1e3;
+    }
+    const double ratio = bench::Median(ratios);
+    char measured[160];
+    std::snprintf(measured, sizeof measured,
+                  "%.4f (median of %d; %.4f to %.4f; last %.1f ms for %.1f ms of wire)", ratio,
+                  repeats, *std::min_element(ratios.begin(), ratios.end()),
+                  *std::max_element(ratios.begin(), ratios.end()), elapsedMs, wireMs);
+    bench::Row("Read and write at " + std::to_string(baud) + " baud: elapsed / wire time", measured,
+               "<= 1.02", ratio <= 1.02);
     return true;
 }
 
-bool UnpacedRun(Bench& bench, int cycles) {
-    bench.locator.SetPacing(0);
-    if (!bench.Connect(38400))
+// What an exchange costs beside its bytes: the same read and write with no pacing.
+bool FixedCostRow(Bench& bench, int cycles) {
+    if (!bench.Connect(38400, 0))
         return false;
-    Clock::time_point start = Clock::now();
+    std::vector<double> perExchange;
     for (int i = 0; i < cycles; ++i) {
-        bench.ForgetTraffic();
-        if (!bench.Cycle())
+        const Outcome cycle = bench.Cycle();
+        if (!cycle.done || bench.Exchanges() == 0)
             return false;
+        perExchange.push_back(cycle.elapsed.count() * 1e6 / double(bench.Exchanges()));
     }
-    Seconds elapsed = Clock::now() - start;
-    std::printf("no pacing: %d read-and-write cycles in %.1f ms, %.0f cycles/s, %.1f us each\n",
-                cycles, elapsed.count() * 1e3, cycles / elapsed.count(),
-                elapsed.count() * 1e6 / cycles);
+    bench::Row("Cost of one exchange beside its bytes (no pacing)",
+               bench::Format("%.0f us (median of ", bench::Median(perExchange)) +
+                   std::to_string(cycles) + " reads and writes)",
+               "");
     return true;
 }
-// What one hand-over to the main thread costs: a worker stepping the bar by nothing.
-void HandOverRun(Bench& bench, int count) {
-    Clock::time_point start = Clock::now();
-    RunTask(bench.loop, bench.manager, [&] {
+
+void HandOverRow(Bench& bench, int count) {
+    const Outcome steps = RunTask(bench.manager, [&] {
         for (int i = 0; i < count; ++i)
             bench.manager.StepProgress(0);
         return true;
     });
-    Seconds elapsed = Clock::now() - start;
-    std::printf("hand-over to the main thread: %.1f us each (%d of them)\n",
-                elapsed.count() * 1e6 / count, count);
+    bench::Row("One hand-over to the UI thread's event loop",
+               bench::Format("%.1f us (mean of ", steps.elapsed.count() * 1e6 / count) +
+                   std::to_string(count) + ")",
+               "");
 }
 } // namespace
 
 int main(int argc, char** argv) {
-    int cycles = argc > 1 ? std::atoi(argv[1]) : 500;
+    QCoreApplication application(argc, argv);
+    platform::InstallQtSynchronize();
     Bench bench;
-    for (int baud : {2400, 9600, 38400}) {
-        if (!PacedRun(bench, baud, true)) {
-            std::fprintf(stderr, "the paced run at %d baud failed\n", baud);
+    if (!bench.Ready()) {
+        std::fprintf(stderr, "bench_protocol: cannot start the simulated locator\n");
+        return 1;
+    }
+    const struct {
+        int baud;
+        int repeats;
+    } runs[] = {{2400, 3}, {9600, 5}, {38400, 9}};
+    for (const auto& run : runs) {
+        if (!PacedRows(bench, run.baud, run.repeats)) {
+            std::fprintf(stderr, "bench_protocol: the paced run at %d baud failed\n", run.baud);
             return 1;
         }
     }
-    // The same exchange without the worker shows what the hand-overs add to the line's own delays.
-    if (!PacedRun(bench, 38400, false)) {
-        std::fprintf(stderr, "the paced run on the main thread failed\n");
+    if (!FixedCostRow(bench, 50)) {
+        std::fprintf(stderr, "bench_protocol: the unpaced run failed\n");
         return 1;
     }
-    if (!UnpacedRun(bench, cycles > 0 ? cycles : 500)) {
-        std::fprintf(stderr, "the unpaced run failed\n");
-        return 1;
-    }
-    HandOverRun(bench, 20000);
+    HandOverRow(bench, 20000);
     return 0;
 }

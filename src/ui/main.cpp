@@ -6,6 +6,7 @@
 #include "MessageBox.h"
 #include "QtMessageBox.h"
 #include "QtSynchronize.h"
+#include "ShownReport.h"
 #include "TerminationSignals.h"
 
 #include <QApplication>
@@ -35,6 +36,7 @@ void Run(QApplication& application) {
     auto addNumber = std::make_unique<TFAddNumber>(mainWindow.get());
     FAddNumber = addNumber.get();
     mainWindow->show();
+    platform::ReportShownWhenAsked(*mainWindow);
     const TerminationSignals stopRequests;
     application.exec();
     FAddNumber = nullptr;

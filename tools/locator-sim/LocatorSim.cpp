@@ -31,6 +31,10 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t GarbageLength = 8;
 constexpr int MaxComNumber = 20;
+// A timed wake-up comes tens of microseconds late even without slack, and the last byte of a
+// reply cannot catch up on the next one: the thread wakes this much early for a paced byte and
+// waits out the rest awake, so the byte leaves on time, as a UART's would.
+constexpr Clock::duration WakeEarly = std::chrono::microseconds(100);
 
 struct Rule {
     Fault fault = Fault::None;
@@ -196,7 +200,7 @@ short LocatorSim::Impl::WaitForWork(ServeState& state, int currentBaud) {
         if (currentBaud <= 0 || now >= state.nextByteAt)
             wantWrite = true;
         else
-            wakeAt = state.nextByteAt;
+            wakeAt = state.nextByteAt - WakeEarly; // once past, the wait is a poll of no time
     }
     if (state.streaming)
         wakeAt = wakeAt ? std::min(*wakeAt, state.nextStreamAt) : state.nextStreamAt;

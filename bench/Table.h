@@ -1,0 +1,36 @@
+// The rows of the benchmark table that bench/run prints: each program adds its own rows.
+#pragma once
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+// `met` is printed as "yes" or "no"; a figure without a target passes `target` empty.
+inline void Row(const std::string& figure, const std::string& measured, const std::string& target,
+                bool met = true) {
+    std::printf("| %s | %s | %s | %s |\n", figure.c_str(), measured.c_str(),
+                target.empty() ? "-" : target.c_str(),
+                target.empty() ? "-"
+                : met          ? "yes"
+                               : "no");
+    std::fflush(stdout);
+}
+
+inline std::string Format(const char* format, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+inline double Median(std::vector<double> values) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+} // namespace bench
