@@ -12,6 +12,7 @@
 #include <QTextBlock>
 #include <chrono>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,22 @@ inline const std::vector<std::string> readCommands = {"GANM",   "GBND 0", "GBND 
                                                       "GBND 3", "GNMK",   "GNUM 0", "GNUM 1",
                                                       "GNUM 2", "GTBN",   "GTPM"};
 
+// Runs `action` on the modal dialog that the next command opens, once it is shown.
+template <class Dialog> void WhenDialogOpen(std::function<void(Dialog&)> action) {
+    QTimer::singleShot(0, [action] {
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        action(*dialog);
+    });
+}
+
+template <class Control> Control& ControlOf(QWidget& dialog, const char* name) {
+    auto* control = dialog.findChild<Control*>(QString::fromLatin1(name));
+    if (control == nullptr)
+        throw std::runtime_error(std::string("the dialog has no control ") + name);
+    return *control;
+}
+
 class FaultWindowTest : public MainWindowTest {
 protected:
     void SetReadTimeout(int milliseconds) {
@@ -58,11 +75,11 @@ protected:
     QString LastLogLine() { return Form().Memo1->document()->lastBlock().text(); }
 
     // Runs `action` on the UI thread once the progress dialog of the next task is open, polling
-    // every few milliseconds until `ready` holds.
+    // every 10 ms until `ready` holds.
     void WhenProgressDialogOpen(std::function<bool()> ready,
                                 std::function<void(TFContact&)> action) {
         auto* poll = new QTimer(window.get());
-        poll->setInterval(2);
+        poll->setInterval(10);
         QObject::connect(poll, &QTimer::timeout, poll, [this, poll, ready, action] {
             auto* dialog = qobject_cast<TFContact*>(QApplication::activeModalWidget());
             if (dialog == nullptr || !ready())

@@ -1,0 +1,160 @@
+// The port folder in odd states, met through the window: what the connection dialog offers, what
+// Connect says about a port it cannot open, and that a usable port still works afterwards.
+#include "FaultWindow.h"
+
+#include "FormProperties.h"
+
+#include <QComboBox>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+using platform::IDOK;
+using platform::MB_ICONERROR;
+using platform::MB_OK;
+
+namespace {
+const char* const openFailure = "Nie udało się otworzyć portu szeregowego COM1.";
+
+struct FolderCase {
+    const char* name;
+    // Puts the folder into its state; the simulator's link starts as COM1 in it.
+    std::function<void(const std::string& folder, sim::LocatorSim& sim)> arrange;
+    std::vector<std::string> offered;
+    bool unreadable;     // the dialog says that no port can be chosen
+    std::string working; // the port on which the device answers; empty when none is offered
+};
+
+void PrintTo(const FolderCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+void Link(const std::string& folder, const std::string& name, const std::string& target) {
+    fs::create_symlink(target, fs::path(folder) / name);
+}
+
+const std::vector<FolderCase>& Cases() {
+    static const std::vector<FolderCase> cases = {
+        {"MissingFolder",
+         [](const std::string& folder, sim::LocatorSim&) { fs::remove_all(folder); },
+         {},
+         false,
+         ""},
+        {"FileInPlaceOfTheFolder",
+         [](const std::string& folder, sim::LocatorSim&) {
+             fs::remove_all(folder);
+             std::ofstream(folder) << "not a folder";
+         },
+         {},
+         true,
+         ""},
+        {"DanglingLinks",
+         [](const std::string& folder, sim::LocatorSim& sim) {
+             ASSERT_TRUE(sim.Publish(folder, 2));
+             Link(folder, "COM1", folder + "/gone/ttyUSB0");
+             Link(folder, "COM3", "/nonexistent/ttyACM0");
+         },
+         {"COM2"},
+         false,
+         "COM2"},
+        {"LinksToFilesThatAreNotTerminals",
+         [](const std::string& folder, sim::LocatorSim& sim) {
+             ASSERT_TRUE(sim.Publish(folder, 4));
+             const std::string plain = folder + "/../plain";
+             std::ofstream(plain) << "x";
+             Link(folder, "COM1", plain);
+             Link(folder, "COM2", folder + "/..");
+             const std::string pipe = folder + "/../pipe";
+             ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+             Link(folder, "COM3", pipe);
+         },
+         {"COM4"},
+         false,
+         "COM4"},
+        // A registered COM21 is offered, as the registry would list it; the dialog refuses it.
+        {"NamesOutsideTheForm",
+         [](const std::string& folder, sim::LocatorSim& sim) {
+             ASSERT_TRUE(sim.Publish(folder, 2));
+             for (const char* name : {"COM0", "com3", "COM05", "COM6x", "COM21"})
+                 Link(folder, name, sim.SlavePath());
+         },
+         {"COM2", "COM21"},
+         false,
+         "COM2"},
+    };
+    return cases;
+}
+
+std::vector<std::string> Items(QComboBox& list) {
+    std::vector<std::string> items;
+    for (int i = 0; i < list.count(); ++i)
+        items.push_back(list.itemText(i).toStdString());
+    return items;
+}
+} // namespace
+
+class PortFolderState : public FaultWindowTest, public ::testing::WithParamInterface<FolderCase> {};
+
+TEST_P(PortFolderState, OffersOnlyWhatCanBeOpenedAndKeepsWorking) {
+    const FolderCase& c = GetParam();
+    c.arrange(device->Folder(), Sim());
+    ASSERT_FALSE(HasFatalFailure());
+
+    boxes.Expect(IDOK, [](const RecordedBox& box) {
+        EXPECT_EQ(box.text, openFailure);
+        EXPECT_EQ(box.title, mainTitle);
+        EXPECT_EQ(box.flags, MB_OK | MB_ICONERROR);
+    });
+    Form().MMMainConnect->trigger();
+    EXPECT_FALSE(Manager().IsConnected());
+    EXPECT_TRUE(Form().MMMainProperties->isEnabled());
+
+    if (c.unreadable)
+        boxes.Expect(IDOK, [](const RecordedBox& box) {
+            EXPECT_EQ(box.text, "Nie udało się enumerować portów COM.\nNie możesz wybrać portu.");
+        });
+    std::vector<std::string> offered;
+    WhenDialogOpen<TFProperties>([&](TFProperties& dialog) {
+        auto& ports = ControlOf<QComboBox>(dialog, "CBPort");
+        offered = Items(ports);
+        if (c.working.empty()) {
+            dialog.reject();
+            return;
+        }
+        ports.setCurrentIndex(ports.findText(QString::fromStdString(c.working)));
+        ControlOf<QPushButton>(dialog, "BBOK").click();
+    });
+    Form().MMMainProperties->trigger();
+    EXPECT_EQ(offered, c.offered);
+    if (c.working.empty()) {
+        EXPECT_EQ(Manager().Options().port, "COM1");
+        return;
+    }
+    ASSERT_EQ(Manager().Options().port, c.working);
+    Form().MMMainConnect->trigger();
+    EXPECT_TRUE(Manager().IsConnected());
+    EXPECT_EQ(Sent().size(), 1 + readCommands.size());
+    EXPECT_EQ(Form().ETimeHole->text(), "300");
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, PortFolderState, ::testing::ValuesIn(Cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A character device that is no terminal passes for a port by its file type; opening it is what
+// fails, and the window says so.
+TEST_F(FaultWindowTest, LinkToADeviceThatIsNoTerminalGivesTheOpenMessage) {
+    fs::remove(device->Folder() + "/COM1");
+    Link(device->Folder(), "COM1", "/dev/null");
+    boxes.Expect(IDOK, [](const RecordedBox& box) { EXPECT_EQ(box.text, openFailure); });
+    Form().MMMainConnect->trigger();
+    EXPECT_FALSE(Manager().IsConnected());
+    EXPECT_TRUE(Form().Memo1->toPlainText().isEmpty());
+
+    fs::remove(device->Folder() + "/COM1");
+    ASSERT_TRUE(Sim().Publish(device->Folder(), 1));
+    Form().MMMainConnect->trigger();
+    EXPECT_TRUE(Manager().IsConnected());
+    EXPECT_EQ(boxes.Boxes().size(), 1u);
+}

@@ -1,0 +1,194 @@
+// Replies spoilt on the way, met through the main window: garbage inside replies, NUL bytes
+// between their bytes, and a reply that never ends.
+#include "FaultWindow.h"
+
+#include "Cp1250.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <cstddef>
+#include <fstream>
+#include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define FAULTS_SANITIZER_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define FAULTS_SANITIZER_HEAP 1
+#endif
+#endif
+#ifdef FAULTS_SANITIZER_HEAP
+// Every sanitizer runtime has it; g++ ships no header that declares it.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
+
+using platform::IDOK;
+using platform::MB_ICONERROR;
+using platform::MB_ICONWARNING;
+using platform::MB_OK;
+
+namespace {
+const std::string readNote = "Na pobranie  urządzenie odpowiedziało:\n\t";
+
+// The arguments of an accepted reply: what follows "10 " up to the CR LF.
+std::string ArgumentOf(const std::string& reply) {
+    return reply.substr(3, reply.size() - 5);
+}
+
+// Bytes the program holds on its heap now; a sanitizer's allocator keeps freed blocks aside, so
+// it is asked for what is still allocated.
+std::size_t HeapInUse() {
+#ifdef FAULTS_SANITIZER_HEAP
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
+}
+
+std::size_t ResidentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    std::size_t pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// What the log page shows for a run of exchanges: each command, its reply, and the empty line
+// that the reply's CR LF leaves.
+QString LogOf(const std::vector<std::string>& commands, const std::vector<std::string>& replies) {
+    QStringList blocks;
+    for (std::size_t i = 0; i < commands.size(); ++i)
+        blocks << QString::fromStdString(commands[i])
+               << QString::fromStdString(replies[i].substr(0, replies[i].size() - 2)) << "";
+    return blocks.join('\n');
+}
+} // namespace
+
+TEST_F(FaultWindowTest, GarbageInEveryReplyIsShownAsReceivedAndNotedWhereANumberBreaks) {
+    Sim().SetFault("*", sim::Fault::Garbage, false);
+    boxes.Expect(IDOK);
+    Form().MMMainConnect->trigger();
+    ASSERT_TRUE(Manager().IsConnected()) << "a login reply with garbage after its status passes";
+
+    const std::vector<std::string> replies = ReplyLines(Sim().SentBytes());
+    ASSERT_EQ(replies.size(), 12u);
+    const std::string& timeReply = replies[10];
+    const std::string& transmissionReply = replies[11];
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text,
+              "Log:\n\n" + readNote + timeReply + "\n" + readNote + transmissionReply + "\n");
+    EXPECT_EQ(boxes.Boxes()[0].title, workerTitle);
+    EXPECT_EQ(boxes.Boxes()[0].flags, MB_OK | MB_ICONWARNING);
+
+    // The flags are the first three characters, so garbage after them changes nothing.
+    EXPECT_EQ(Numbers()->topLevelItem(0)->checkState(0), Qt::Checked);
+    EXPECT_EQ(Numbers()->topLevelItem(1)->checkState(0), Qt::Unchecked);
+    // A corner text of the wrong length reads as zero; no letter was ever set.
+    for (QLineEdit* edit : {Form().EDegreeN, Form().EMinutesS, Form().EDegreeW, Form().EDegreeE})
+        EXPECT_EQ(edit->text(), "0");
+    EXPECT_EQ(Form().ESecondsN->text(), "0,000");
+    EXPECT_EQ(Form().CBDirectionN->currentText(), QString::fromUtf8("Południe"));
+    EXPECT_EQ(Form().CBDirectionE->currentText(), QString::fromUtf8("Zachód"));
+    // The nine meaningful bits come before the garbage.
+    for (QCheckBox* box : {Form().CBTime, Form().CBKnots, Form().CBOutOfLocalConf})
+        EXPECT_TRUE(box->isChecked());
+    // A number is taken as received, garbage and all.
+    EXPECT_EQ(Captions(), (std::vector<std::string>{ArgumentOf(replies[7]), ArgumentOf(replies[8]),
+                                                    ArgumentOf(replies[9])}));
+    EXPECT_EQ(ArgumentOf(replies[7]).rfind("48600100200", 0), 0u);
+    EXPECT_EQ(Form().ETimeHole->text(), "0");
+    EXPECT_TRUE(
+        Form().Memo1->toPlainText().contains(QString::fromStdString(ArgumentOf(timeReply))));
+
+    // Nothing of it goes back: the transmission parameters were never read.
+    Sim().ClearReceived();
+    boxes.Expect(IDOK, [](const RecordedBox& box) {
+        EXPECT_EQ(box.text.rfind("Parametry transmisji urządzenia są ", 0), 0u) << box.text;
+        EXPECT_EQ(box.title, mainTitle);
+        EXPECT_EQ(box.flags, MB_OK | MB_ICONERROR);
+    });
+    Form().BBSave->click();
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_TRUE(Form().MMMainDisconnect->isEnabled());
+}
+
+TEST_F(FaultWindowTest, NulBytesBetweenEveryReplyByteAreDroppedAndTheSessionIsWhole) {
+    Sim().SetFault("*", sim::Fault::NulBytes, false);
+    Form().MMMainConnect->trigger();
+    ASSERT_TRUE(Manager().IsConnected());
+    const std::string sent = Sim().SentBytes();
+    ASSERT_NE(sent.find('\0'), std::string::npos);
+
+    std::string clean = sent;
+    std::erase(clean, '\0');
+    std::vector<std::string> commands = {"PASS *****"};
+    commands.insert(commands.end(), readCommands.begin(), readCommands.end());
+    const std::vector<std::string> replies = ReplyLines(clean);
+    ASSERT_EQ(replies.size(), commands.size());
+    EXPECT_EQ(replies[11], "10 1 0 9600\r\n");
+    EXPECT_EQ(Form().Memo1->toPlainText(), LogOf(commands, replies));
+    EXPECT_FALSE(Form().Memo1->toPlainText().contains(QChar(0)));
+
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"48600100200", std::string(11, ' '),
+                                                    std::string(11, ' ')}));
+    EXPECT_EQ(Form().EDegreeN->text(), "54");
+    EXPECT_EQ(Form().EDegreeE->text(), "24");
+    EXPECT_EQ(Form().ETimeHole->text(), "300");
+    EXPECT_EQ(Manager().EditConf().baudRate, 9600);
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST_F(FaultWindowTest, EndlessMebibyteReplyIsStoppedByCancelAndItsMemoryReleased) {
+    constexpr int timeout = 1000;
+    SetReadTimeout(timeout);
+    ConnectAndRead();
+    Sim().SetStreamInterval(20);
+    const std::string reply(std::size_t{1} << 20, 'x');
+
+    struct Episode {
+        std::size_t heapBefore, heapDuring, heapAfter;
+        std::size_t residentBefore, residentAfter;
+        long long stoppedAfterMs = -1;
+    };
+    // The first round sizes the simulator's own buffers, so the second one measures the program.
+    auto run = [&] {
+        Episode episode{};
+        Sim().ClearReceived();
+        Sim().SetFault("GANM", sim::Fault::Stream);
+        Sim().SendRaw(reply);
+        episode.heapBefore = HeapInUse();
+        episode.residentBefore = ResidentBytes();
+        Clock::time_point cancelled{};
+        WhenProgressDialogOpen([&] { return Sim().SentBytes().size() >= reply.size() + 2; },
+                               [&](TFContact& dialog) {
+                                   episode.heapDuring = HeapInUse();
+                                   cancelled = Clock::now();
+                                   CancelOf(dialog)->click();
+                               });
+        boxes.Expect(IDOK, [&](const RecordedBox& box) {
+            EXPECT_EQ(box.text, failureText);
+            EXPECT_EQ(box.flags, MB_OK | MB_ICONERROR);
+            episode.stoppedAfterMs = MillisecondsSince(cancelled);
+        });
+        Form().MMMainRead->trigger();
+        episode.heapAfter = HeapInUse();
+        episode.residentAfter = ResidentBytes();
+        return episode;
+    };
+    run();
+    const Episode episode = run();
+
+    EXPECT_GE(episode.stoppedAfterMs, 0);
+    EXPECT_LT(episode.stoppedAfterMs, timeout) << "Cancel took longer than one read timeout";
+    EXPECT_GE(episode.heapDuring, episode.heapBefore + reply.size() * 3 / 4)
+        << "the reply was not being gathered when Cancel was pressed";
+    EXPECT_LT(episode.heapAfter, episode.heapBefore + reply.size() / 8)
+        << "the gathered reply was kept";
+    EXPECT_LT(episode.residentAfter, episode.residentBefore + 8 * reply.size());
+    // A stopped read logs nothing of what it had gathered.
+    EXPECT_EQ(LastLogLine(), "GANM");
+    EXPECT_LT(Form().Memo1->toPlainText().size(), 4096);
+    EXPECT_TRUE(Form().BBLoad->isEnabled());
+}

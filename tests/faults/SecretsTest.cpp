@@ -1,0 +1,203 @@
+// The login password and a new device password through a whole session in the window: the device
+// gets both, while the log page, the program's output, Qt's messages, the message boxes and the
+// file system never see either.
+#include "FaultWindow.h"
+
+#include "FormProperties.h"
+#include "FormSetPassword.h"
+#include "TemporaryFolder.h"
+
+#include <QLineEdit>
+#include <QtGlobal>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+const std::string loginPassword = "Lg7#tajne!";
+const std::string newPassword = "Nw9$sekret";
+
+// Sets a variable for one scope and puts the old value back.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* variableName, const std::string& value) : name(variableName) {
+        if (const char* old = std::getenv(name))
+            previous = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedVariable() {
+        if (previous)
+            setenv(name, previous->c_str(), 1);
+        else
+            unsetenv(name);
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* name;
+    std::optional<std::string> previous;
+};
+
+// Every entry below a folder, the folder included: its kind, times, size, and its contents or
+// link target.
+std::map<std::string, std::string> Snapshot(const std::string& root) {
+    std::map<std::string, std::string> entries;
+    auto describe = [&](const fs::path& path) {
+        struct stat info {};
+        if (lstat(path.c_str(), &info) != 0)
+            return;
+        std::ostringstream text;
+        text << info.st_mode << ' ' << info.st_size << ' ' << info.st_mtim.tv_sec << '.'
+             << info.st_mtim.tv_nsec << ' ' << info.st_ctim.tv_sec << '.' << info.st_ctim.tv_nsec;
+        if (S_ISLNK(info.st_mode))
+            text << " -> " << fs::read_symlink(path).string();
+        if (S_ISREG(info.st_mode))
+            text << '\n' << std::ifstream(path).rdbuf();
+        entries[path.string()] = text.str();
+    };
+    describe(root);
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        describe(entry.path());
+    return entries;
+}
+
+std::vector<QString> qtMessages;
+
+void KeepQtMessage(QtMsgType, const QMessageLogContext&, const QString& message) {
+    qtMessages.push_back(message);
+}
+
+// Sends descriptors 1 and 2 to a file, and Qt's messages to a list, until Stop.
+class OutputCapture {
+public:
+    explicit OutputCapture(const std::string& file) : path(file) {
+        std::fflush(nullptr);
+        savedOut = dup(1);
+        savedErr = dup(2);
+        const int capture = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        dup2(capture, 1);
+        dup2(capture, 2);
+        close(capture);
+        qtMessages.clear();
+        previousHandler = qInstallMessageHandler(KeepQtMessage);
+    }
+    ~OutputCapture() { Stop(); }
+    OutputCapture(const OutputCapture&) = delete;
+    OutputCapture& operator=(const OutputCapture&) = delete;
+
+    // Gives what was written meanwhile; it is shown again, so no test failure is lost in it.
+    std::string Stop() {
+        if (savedOut < 0)
+            return captured;
+        std::fflush(nullptr);
+        qInstallMessageHandler(previousHandler);
+        dup2(savedOut, 1);
+        dup2(savedErr, 2);
+        close(savedOut);
+        close(savedErr);
+        savedOut = savedErr = -1;
+        std::ostringstream text;
+        text << std::ifstream(path).rdbuf();
+        captured = text.str();
+        std::fwrite(captured.data(), 1, captured.size(), stdout);
+        return captured;
+    }
+
+private:
+    std::string path;
+    int savedOut = -1;
+    int savedErr = -1;
+    QtMessageHandler previousHandler = nullptr;
+    std::string captured;
+};
+
+} // namespace
+
+TEST_F(FaultWindowTest, PasswordsReachOnlyTheDevice) {
+    sim::DeviceSettings settings;
+    settings.password = loginPassword;
+    StartDevice(settings);
+    const std::string configHome = std::getenv("XDG_CONFIG_HOME");
+    const char* const prefix = "nuvar-faults";
+    TemporaryFolder home(prefix), data(prefix), cache(prefix), state(prefix), runtime(prefix),
+        temporary(prefix), work(prefix), captureFolder(prefix);
+    fs::permissions(runtime.Path(), fs::perms::owner_all);
+    const fs::path previousDirectory = fs::current_path();
+    const ScopedVariable variables[] = {
+        {"HOME", home.Path()},
+        {"XDG_DATA_HOME", data.Path()},
+        {"XDG_CACHE_HOME", cache.Path()},
+        {"XDG_STATE_HOME", state.Path()},
+        {"XDG_RUNTIME_DIR", runtime.Path()},
+        {"TMPDIR", temporary.Path()},
+    };
+    fs::current_path(work.Path());
+    const std::vector<std::string> watched = {configHome,       home.Path(),  data.Path(),
+                                              cache.Path(),     state.Path(), runtime.Path(),
+                                              temporary.Path(), work.Path()};
+    std::map<std::string, std::string> before;
+    for (const std::string& folder : watched)
+        before.merge(Snapshot(folder));
+
+    OutputCapture capture(captureFolder.Path() + "/output");
+    // Marks that show the capture works for the C library's stream and for Qt's messages.
+    std::fputs("captured: stderr\n", stderr);
+    qWarning("captured: Qt");
+    WhenDialogOpen<TFProperties>([](TFProperties& dialog) {
+        ControlOf<QLineEdit>(dialog, "EPassword").setText(QString::fromStdString(loginPassword));
+        ControlOf<QPushButton>(dialog, "BBOK").click();
+    });
+    Form().MMMainProperties->trigger();
+    Form().MMMainConnect->trigger();
+    const bool connected = Manager().IsConnected();
+    WhenDialogOpen<TFSetPassword>([](TFSetPassword& dialog) {
+        ControlOf<QLineEdit>(dialog, "EOld").setText(QString::fromStdString(loginPassword));
+        ControlOf<QLineEdit>(dialog, "ENew1").setText(QString::fromStdString(newPassword));
+        ControlOf<QLineEdit>(dialog, "ENew2").setText(QString::fromStdString(newPassword));
+        ControlOf<QPushButton>(dialog, "BitBtn2").click();
+    });
+    boxes.Expect(platform::IDOK);
+    Form().MMMainSetPassword->trigger();
+    Form().BBSave->click();
+    Form().MMMainSave->trigger();
+    Form().MMMainDisconnect->trigger();
+    const std::string output = capture.Stop();
+
+    fs::current_path(previousDirectory);
+    ASSERT_TRUE(connected);
+    EXPECT_NE(output.find("captured: stderr"), std::string::npos);
+    EXPECT_NE(std::find(qtMessages.begin(), qtMessages.end(), "captured: Qt"), qtMessages.end());
+    const std::vector<std::string> sent = Sent();
+    EXPECT_NE(std::find(sent.begin(), sent.end(), "PASS " + loginPassword + "\r\n"), sent.end());
+    EXPECT_NE(std::find(sent.begin(), sent.end(), "SPAS " + newPassword + "\r\n"), sent.end());
+    EXPECT_EQ(Sim().Permanent().password, newPassword);
+    EXPECT_FALSE(Manager().IsConnected());
+
+    const QString log = Form().Memo1->toPlainText();
+    EXPECT_TRUE(log.contains("PASS *****"));
+    EXPECT_TRUE(log.contains("SPAS *****"));
+    std::map<std::string, std::string> after;
+    for (const std::string& folder : watched)
+        after.merge(Snapshot(folder));
+    EXPECT_EQ(after, before) << "the session wrote a file";
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    for (const std::string& password : {loginPassword, newPassword}) {
+        SCOPED_TRACE(password);
+        EXPECT_FALSE(log.contains(QString::fromStdString(password)));
+        EXPECT_EQ(output.find(password), std::string::npos);
+        for (const QString& message : qtMessages)
+            EXPECT_FALSE(message.contains(QString::fromStdString(password)))
+                << message.toStdString();
+        for (const RecordedBox& box : boxes.Boxes())
+            EXPECT_EQ((box.title + box.text).find(password), std::string::npos);
+        for (const auto& [path, description] : after)
+            EXPECT_EQ(description.find(password), std::string::npos) << path;
+    }
+}
