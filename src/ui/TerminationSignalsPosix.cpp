@@ -2,6 +2,8 @@
 // quits on the UI thread.
 #include "TerminationSignals.h"
 
+#include "MessageBox.h"
+
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <csignal>
@@ -47,5 +49,11 @@ void TerminationSignals::Arrived() {
     char bytes[16];
     while (read(wakePipe[0], bytes, sizeof bytes) > 0) {
     }
+    // Nobody is left to answer a box once the system asks the program to stop: an exchange
+    // still running ends with its boxes answered unseen, so nothing waits for a click.
+    platform::SetMessageBoxHandler([](const std::string&, const std::string&, unsigned flags) {
+        return (flags & platform::MB_BUTTONMASK) == platform::MB_YESNO ? platform::IDNO
+                                                                       : platform::IDOK;
+    });
     QCoreApplication::quit();
 }
