@@ -10,10 +10,17 @@
 #include <fstream>
 #include <unistd.h>
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(__SANITIZE_ADDRESS__)
+#define FAULTS_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FAULTS_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(FAULTS_ADDRESS_SANITIZER) || defined(__SANITIZE_THREAD__)
 #define FAULTS_SANITIZER_HEAP 1
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#if __has_feature(thread_sanitizer)
 #define FAULTS_SANITIZER_HEAP 1
 #endif
 #endif
@@ -186,7 +193,10 @@ TEST_F(FaultWindowTest, EndlessMebibyteReplyIsStoppedByCancelAndItsMemoryRelease
         << "the reply was not being gathered when Cancel was pressed";
     EXPECT_LT(episode.heapAfter, episode.heapBefore + reply.size() / 8)
         << "the gathered reply was kept";
+#ifndef FAULTS_ADDRESS_SANITIZER
+    // The address sanitizer keeps freed blocks resident on purpose, to catch uses after free.
     EXPECT_LT(episode.residentAfter, episode.residentBefore + 8 * reply.size());
+#endif
     // A stopped read logs nothing of what it had gathered.
     EXPECT_EQ(LastLogLine(), "GANM");
     EXPECT_LT(Form().Memo1->toPlainText().size(), 4096);
