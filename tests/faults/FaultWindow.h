@@ -80,7 +80,7 @@ protected:
                                 std::function<void(TFContact&)> action) {
         auto* poll = new QTimer(window.get());
         poll->setInterval(10);
-        QObject::connect(poll, &QTimer::timeout, poll, [this, poll, ready, action] {
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, ready, action] {
             auto* dialog = qobject_cast<TFContact*>(QApplication::activeModalWidget());
             if (dialog == nullptr || !ready())
                 return;
