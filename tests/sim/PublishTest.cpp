@@ -46,17 +46,27 @@ TEST_F(PublishTest, ALinkOfThatNameIsReplacedAndAnythingElseIsLeftAlone) {
     EXPECT_TRUE(Exists(Path(2)));
 }
 
+TEST_F(PublishTest, ALinkThatStillLeadsToADeviceIsNotTakenOver) {
+    sim::LocatorSim second;
+    ASSERT_TRUE(second.Start());
+    EXPECT_FALSE(second.Publish(simPort.Folder(), 1)); // COM1 is the first simulator's
+    EXPECT_EQ(LinkTarget(Path(1)), Sim().SlavePath());
+    EXPECT_EQ(Exchange("GTBN"), "30 \r\n");
+}
+
 TEST_F(PublishTest, StopTakesAwayOnlyItsOwnLink) {
     sim::LocatorSim second;
     ASSERT_TRUE(second.Start());
-    ASSERT_TRUE(second.Publish(simPort.Folder(), 1)); // takes COM1 over from the first
-    EXPECT_EQ(LinkTarget(Path(1)), second.SlavePath());
-    Sim().Stop();
-    EXPECT_EQ(LinkTarget(Path(1)), second.SlavePath());
+    ASSERT_TRUE(second.Publish(simPort.Folder(), 5));
+    ASSERT_TRUE(second.Publish(simPort.Folder(), 6)); // moves, so COM5 goes
+    EXPECT_FALSE(Exists(Path(5)));
+    EXPECT_EQ(LinkTarget(Path(6)), second.SlavePath());
 
-    ASSERT_TRUE(second.Publish(simPort.Folder(), 5)); // moves, so COM1 goes
-    EXPECT_FALSE(Exists(Path(1)));
-    EXPECT_EQ(LinkTarget(Path(5)), second.SlavePath());
+    // Somebody else points COM6 at another device meanwhile: Stop leaves that link alone.
+    ASSERT_EQ(unlink(Path(6).c_str()), 0);
+    ASSERT_EQ(symlink(Sim().SlavePath().c_str(), Path(6).c_str()), 0);
+    second.Stop();
+    EXPECT_EQ(LinkTarget(Path(6)), Sim().SlavePath());
 }
 
 } // namespace

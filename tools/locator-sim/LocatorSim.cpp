@@ -446,8 +446,14 @@ bool LocatorSim::Publish(const std::string& folder, int comNumber) {
         return false;
     const std::string path = folder + "/COM" + std::to_string(comNumber);
     struct stat existing {};
-    if (lstat(path.c_str(), &existing) == 0 && !S_ISLNK(existing.st_mode))
-        return false;
+    if (lstat(path.c_str(), &existing) == 0) {
+        if (!S_ISLNK(existing.st_mode))
+            return false;
+        // A link that still leads to a device may be a real adapter's: never take it over.
+        struct stat target {};
+        if (path != impl->linkPath && stat(path.c_str(), &target) == 0)
+            return false;
+    }
     if (!impl->linkPath.empty() && impl->linkPath != path)
         impl->Unpublish();
     static std::atomic<unsigned> serial{0};

@@ -48,8 +48,9 @@ public:
     const std::string& SlavePath() const;
     bool HungUp() const;
 
-    // Makes the link `folder`/COMn to the slave side; removed by Stop or the destructor. An
-    // existing link of that name is replaced; anything else of that name is left and refused.
+    // Makes the link `folder`/COMn to the slave side; removed by Stop or the destructor. A
+    // dangling link of that name is replaced; a link that still leads to a device, or anything
+    // else of that name, is left alone and refused.
     bool Publish(const std::string& folder, int comNumber);
 
     // `command` is a whole command line without CR LF ("GBND 2"), a command word ("GTBN"), or
