@@ -139,6 +139,9 @@ void TFMain::SetUpControls() {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
+    // A reply with no space in it is as long as the device makes it, and breaking such a line at
+    // word boundaries takes time that grows with its square: the log breaks lines anywhere.
+    ui->Memo1->setWordWrapMode(QTextOption::WrapAnywhere);
     QTreeWidget* list = ui->LVNumbers;
     list->header()->setSectionsClickable(false);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -202,3 +202,23 @@ TEST_F(FaultWindowTest, EndlessMebibyteReplyIsStoppedByCancelAndItsMemoryRelease
     EXPECT_LT(Form().Memo1->toPlainText().size(), 4096);
     EXPECT_TRUE(Form().BBLoad->isEnabled());
 }
+
+// The device stops in the middle of a mebibyte with no space in it: the read gives up after one
+// read timeout and the log page holds the whole partial reply, which must not freeze the window
+// when the page is shown.
+TEST_F(FaultWindowTest, MebibyteReplyThatStopsIsLoggedWholeAndTheLogPageStillShows) {
+    ConnectAndRead();
+    const std::string reply(std::size_t{1} << 20, 'x');
+    Sim().SetReply("GANM", reply);
+    boxes.Expect(IDOK, [](const RecordedBox& box) { EXPECT_EQ(box.text, failureText); });
+    Form().MMMainRead->trigger();
+    EXPECT_EQ(LastLogLine(), QString::fromStdString(reply));
+
+    const Clock::time_point shown = Clock::now();
+    window->show();
+    Form().PCMain->setCurrentWidget(Form().PCMain->widget(0));
+    Form().Memo1->viewport()->repaint();
+    QApplication::processEvents();
+    EXPECT_LT(MillisecondsSince(shown), 10000) << "the long line froze the window";
+    Form().MMMainExit->trigger();
+}
