@@ -37,7 +37,7 @@ inline std::vector<std::string> ReplyLines(const std::string& sent) {
     return lines;
 }
 
-inline std::vector<std::string> CommandLines(std::initializer_list<std::string> commands) {
+inline std::vector<std::string> CommandLines(const std::vector<std::string>& commands) {
     std::vector<std::string> lines;
     for (const std::string& command : commands)
         lines.push_back(command + "\r\n");
@@ -47,6 +47,13 @@ inline std::vector<std::string> CommandLines(std::initializer_list<std::string> 
 inline const std::vector<std::string> readCommands = {"GANM",   "GBND 0", "GBND 1", "GBND 2",
                                                       "GBND 3", "GNMK",   "GNUM 0", "GNUM 1",
                                                       "GNUM 2", "GTBN",   "GTPM"};
+
+// What Connect sends to an accepting device: the login, then the whole read.
+inline std::vector<std::string> ConnectLines(const std::string& password) {
+    std::vector<std::string> commands = {"PASS " + password};
+    commands.insert(commands.end(), readCommands.begin(), readCommands.end());
+    return CommandLines(commands);
+}
 
 // Runs `action` on the modal dialog that the next command opens, once it is shown.
 template <class Dialog> void WhenDialogOpen(std::function<void(Dialog&)> action) {

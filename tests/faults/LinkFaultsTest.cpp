@@ -64,12 +64,7 @@ TEST_F(FaultWindowTest, HangUpDuringReadFailsAtOnceAndANewConnectWorksOnceTheDev
     ASSERT_TRUE(Sim().Restart());
     Sim().ClearReceived();
     Form().MMMainConnect->trigger();
-    std::vector<std::string> session = {"PASS " + CConnOptions::DefaultPassword};
-    session.insert(session.end(), readCommands.begin(), readCommands.end());
-    std::vector<std::string> expected;
-    for (const std::string& command : session)
-        expected.push_back(command + "\r\n");
-    EXPECT_EQ(Sent(), expected);
+    EXPECT_EQ(Sent(), ConnectLines(CConnOptions::DefaultPassword));
     EXPECT_TRUE(Manager().IsConnected());
     EXPECT_TRUE(Sim().LoggedIn());
     EXPECT_EQ(Form().ETimeHole->text(), "300");
@@ -97,6 +92,6 @@ TEST_F(FaultWindowTest, PortHeldByAnotherProgramIsNamedAndFreeAgainOnceReleased)
     holder.Close();
     Form().MMMainConnect->trigger();
     EXPECT_TRUE(Manager().IsConnected());
-    EXPECT_EQ(Sent().size(), 1 + readCommands.size());
+    EXPECT_EQ(Sent(), ConnectLines(CConnOptions::DefaultPassword));
     EXPECT_EQ(boxes.Boxes().size(), 1u);
 }

@@ -128,7 +128,6 @@ TEST_F(FaultWindowTest, PasswordsReachOnlyTheDevice) {
     const char* const prefix = "nuvar-faults";
     TemporaryFolder home(prefix), data(prefix), cache(prefix), state(prefix), runtime(prefix),
         temporary(prefix), work(prefix), captureFolder(prefix);
-    fs::permissions(runtime.Path(), fs::perms::owner_all);
     const fs::path previousDirectory = fs::current_path();
     const ScopedVariable variables[] = {
         {"HOME", home.Path()},
