@@ -2,8 +2,6 @@
 // between their bytes, and a reply that never ends.
 #include "FaultWindow.h"
 
-#include "Cp1250.h"
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <cstddef>
@@ -109,7 +107,7 @@ TEST_F(FaultWindowTest, GarbageInEveryReplyIsShownAsReceivedAndNotedWhereANumber
     EXPECT_TRUE(
         Form().Memo1->toPlainText().contains(QString::fromStdString(ArgumentOf(timeReply))));
 
-    // Nothing of it goes back: the transmission parameters were never read.
+    // Nothing of it goes back: the baud rate never arrived, so the write is refused unsent.
     Sim().ClearReceived();
     boxes.Expect(IDOK, [](const RecordedBox& box) {
         EXPECT_EQ(box.text.rfind("Parametry transmisji urządzenia są ", 0), 0u) << box.text;
