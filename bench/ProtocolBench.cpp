@@ -6,9 +6,17 @@
 #include <QMetaObject>
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <fcntl.h>
 #include <functional>
+#include <mutex>
+#include <poll.h>
+#include <stdlib.h>
 #include <string>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "BenchPort.h"
@@ -110,6 +118,16 @@ public:
         return {read.done && write.done && report.empty(), read.elapsed + write.elapsed};
     }
 
+    // The same on this thread, with no worker and so no hand-over at all.
+    Outcome CycleHere() {
+        Sim().ClearReceived();
+        log.lines.clear();
+        std::string report;
+        const Clock::time_point start = Clock::now();
+        const bool done = manager.ReadAll(report) && manager.WriteAll(report);
+        return {done && report.empty(), Clock::now() - start};
+    }
+
     size_t WireBytes() { return Sim().ReceivedBytes().size() + Sim().SentBytes().size(); }
     size_t Exchanges() const { return log.lines.size() / 2; }
 
@@ -121,14 +139,14 @@ private:
     Bar bar;
 };
 
-bool PacedRows(Bench& bench, int baud, int repeats) {
+bool PacedRows(Bench& bench, int baud, int repeats, bool onWorkers = true) {
     if (!bench.Connect(baud, baud))
         return false;
     std::vector<double> ratios;
     double elapsedMs = 0;
     double wireMs = 0;
     for (int i = 0; i < repeats; ++i) {
-        const Outcome cycle = bench.Cycle();
+        const Outcome cycle = onWorkers ? bench.Cycle() : bench.CycleHere();
         if (!cycle.done)
             return false;
         const double wire = double(bench.WireBytes()) * BitsPerByte / baud;
@@ -142,8 +160,13 @@ bool PacedRows(Bench& bench, int baud, int repeats) {
                   "%.4f (median of %d; %.4f to %.4f; last %.1f ms for %.1f ms of wire)", ratio,
                   repeats, *std::min_element(ratios.begin(), ratios.end()),
                   *std::max_element(ratios.begin(), ratios.end()), elapsedMs, wireMs);
-    bench::Row("Read and write at " + std::to_string(baud) + " baud: elapsed / wire time", measured,
-               "<= 1.02", ratio <= 1.02);
+    if (onWorkers)
+        bench::Row("Read and write at " + std::to_string(baud) + " baud: elapsed / wire time",
+                   measured, "<= 1.02", ratio <= 1.02);
+    else
+        bench::Row("The same at " + std::to_string(baud) +
+                       " baud on the main thread alone, with no hand-over",
+                   measured, "");
     return true;
 }
 
@@ -176,6 +199,74 @@ void HandOverRow(Bench& bench, int count) {
                    std::to_string(count) + ")",
                "");
 }
+// The floor under every exchange on this machine: how long one thread takes to wake another and
+// be woken back, directly and through a pseudo-terminal, whose writes the kernel hands to the other
+// side on a worker thread of its own.
+double MedianRoundTripUs(const std::function<void()>& ping, int count) {
+    std::vector<double> trips;
+    for (int i = 0; i < count; ++i) {
+        const Clock::time_point start = Clock::now();
+        ping();
+        trips.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    }
+    return bench::Median(trips);
+}
+
+void WakeUpRows(int count) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int turn = 0;
+    std::thread partner([&] {
+        for (int i = 0; i < count; ++i) {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return turn == 1; });
+            turn = 0;
+            changed.notify_all();
+        }
+    });
+    const double direct = MedianRoundTripUs(
+        [&] {
+            std::unique_lock lock(mutex);
+            turn = 1;
+            changed.notify_all();
+            changed.wait(lock, [&] { return turn == 0; });
+        },
+        count);
+    partner.join();
+    bench::Row("Round trip between two threads (condition variable), median",
+               bench::Format("%.1f us", direct), "");
+
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+        return;
+    const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+    termios raw{};
+    if (slave < 0 || tcgetattr(slave, &raw) != 0) {
+        close(master);
+        return;
+    }
+    cfmakeraw(&raw);
+    tcsetattr(slave, TCSANOW, &raw);
+    auto await = [](int fd) {
+        pollfd readable{fd, POLLIN, 0};
+        char byte = 0;
+        return poll(&readable, 1, 1000) == 1 && read(fd, &byte, 1) == 1;
+    };
+    std::thread echo([&] {
+        for (int i = 0; i < count && await(master); ++i)
+            if (write(master, "x", 1) != 1)
+                break;
+    });
+    bool failed = false;
+    const double throughPty = MedianRoundTripUs(
+        [&] { failed = failed || write(slave, "x", 1) != 1 || !await(slave); }, count);
+    echo.join();
+    close(slave);
+    close(master);
+    if (!failed)
+        bench::Row("Round trip of one byte through a pseudo-terminal and back, median",
+                   bench::Format("%.1f us", throughPty), "");
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -196,10 +287,15 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    if (!PacedRows(bench, 38400, 9, false)) {
+        std::fprintf(stderr, "bench_protocol: the paced run on the main thread failed\n");
+        return 1;
+    }
     if (!FixedCostRow(bench, 50)) {
         std::fprintf(stderr, "bench_protocol: the unpaced run failed\n");
         return 1;
     }
     HandOverRow(bench, 20000);
+    WakeUpRows(2000);
     return 0;
 }

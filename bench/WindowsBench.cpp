@@ -36,9 +36,9 @@ double Ms(Clock::duration duration) {
     return std::chrono::duration<double, std::milli>(duration).count();
 }
 
-double CpuSeconds() {
+double CpuSeconds(clockid_t clock = CLOCK_PROCESS_CPUTIME_ID) {
     timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    clock_gettime(clock, &now);
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
@@ -347,6 +347,7 @@ int LogRun(long count) {
     QCoreApplication::processEvents();
     const std::vector<std::string>& lines = ReadLines();
     const long before = ResidentBytes();
+    const double cpuStart = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     const Clock::time_point start = Clock::now();
     for (long i = 0; i < count; ++i) {
         window.AppendLine(lines[static_cast<size_t>(i) % lines.size()]);
@@ -354,16 +355,18 @@ int LogRun(long count) {
         QCoreApplication::processEvents();
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double cpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart;
     const long grown = ResidentBytes() - before;
     if (window.Form().Memo1->blockCount() < count)
         return 1;
-    std::printf("%ld %.6f %ld\n", count, seconds, grown);
+    std::printf("%ld %.6f %.6f %ld\n", count, seconds, cpu, grown);
     return 0;
 }
 
 struct LogFigures {
     long count = 0;
     double seconds = 0;
+    double cpu = 0; // of the UI thread
     long grown = 0;
 };
 
@@ -372,8 +375,8 @@ bool RunLogChild(const char* self, long count, LogFigures& figures) {
     FILE* child = popen(command.c_str(), "r");
     if (child == nullptr)
         return false;
-    const bool read =
-        std::fscanf(child, "%ld %lf %ld", &figures.count, &figures.seconds, &figures.grown) == 3;
+    const bool read = std::fscanf(child, "%ld %lf %lf %ld", &figures.count, &figures.seconds,
+                                  &figures.cpu, &figures.grown) == 4;
     return pclose(child) == 0 && read && figures.count == count;
 }
 
@@ -386,12 +389,18 @@ int Log() {
         std::fprintf(stderr, "bench_windows: a log run failed\n");
         return 1;
     }
-    const double smallUs = small.seconds * 1e6 / double(small.count);
-    const double largeUs = large.seconds * 1e6 / double(large.count);
-    const double ratio = largeUs / smallUs;
-    bench::Row("Log page: cost per line of 100 000 lines over that of 10 000",
-               bench::Format("%.2f", ratio) + bench::Format(" (%.1f us", largeUs) +
-                   bench::Format(" against %.1f us a line)", smallUs),
+    auto perLine = [](double seconds, const LogFigures& run) {
+        return seconds * 1e6 / double(run.count);
+    };
+    // The UI thread's own time: the wall time moves with how soon the machine wakes the threads
+    // that Qt's painting hands work to, and that is no cost of the log's length.
+    const double ratio = perLine(large.cpu, large) / perLine(small.cpu, small);
+    bench::Row("Log page: UI thread's time per line of 100 000 lines over that of 10 000",
+               bench::Format("%.2f", ratio) +
+                   bench::Format(" (%.0f us", perLine(large.cpu, large)) +
+                   bench::Format(" against %.0f us a line;", perLine(small.cpu, small)) +
+                   bench::Format(" elapsed %.0f us", perLine(large.seconds, large)) +
+                   bench::Format(" against %.0f us)", perLine(small.seconds, small)),
                "<= 1.5", ratio <= 1.5);
     bench::Row("Log page: memory per line (resident growth over 100 000 lines)",
                bench::Format("%.0f bytes", double(large.grown) / double(large.count)), "");
