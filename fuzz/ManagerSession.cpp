@@ -49,7 +49,7 @@ ManagerSession::~ManagerSession() {
 
 void ManagerSession::LogIn(const std::string& password) {
     if (!TryLogIn(password))
-        Require(TryLogIn(CConnOptions::DefaultPassword), "the default password logs in");
+        Require(TryLogIn(CConnOptions::DefaultPassword()), "the default password logs in");
     CDeviceConf start = StartConf();
     start.password = password;
     if (!manager.SetConf(start))

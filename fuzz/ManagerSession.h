@@ -21,7 +21,7 @@ public:
     // Logged in on an accepted PASS, holding a valid edited record that differs from the device's.
     // `password` is what the user typed as the login and the edited password; where the manager
     // must refuse it, the default login password and the record's own are used.
-    void LogIn(const std::string& password = CConnOptions::DefaultPassword);
+    void LogIn(const std::string& password = CConnOptions::DefaultPassword());
 
     CManager& Manager() { return manager; }
     const std::vector<std::string>& LogLines() const { return logLines; }

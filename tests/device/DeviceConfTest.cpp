@@ -116,11 +116,11 @@ TEST(ConnOptions, StartValues) {
     EXPECT_EQ(options.stopBits, 1);
     EXPECT_EQ(options.baudRate, 9600);
     EXPECT_EQ(options.timeout, 3000);
-    EXPECT_EQ(options.password, CConnOptions::DefaultPassword);
+    EXPECT_EQ(options.password, CConnOptions::DefaultPassword());
 }
 
 TEST(ConnOptions, DefaultPasswordIsTheBuildSetting) {
-    EXPECT_EQ(CConnOptions::DefaultPassword, BUILD_DEFAULT_LOGIN_PASSWORD);
+    EXPECT_EQ(CConnOptions::DefaultPassword(), BUILD_DEFAULT_LOGIN_PASSWORD);
 }
 
 } // namespace

@@ -50,7 +50,7 @@ const std::vector<Row>& Rows() {
              c.baudRate = 19200;
          },
          false},
-        {"SPAS", "SPAS " + CConnOptions::DefaultPassword, "SPAS nowe5",
+        {"SPAS", "SPAS " + CConnOptions::DefaultPassword(), "SPAS nowe5",
          [](CDeviceConf& c) { c.password = "nowe5"; }, false},
     };
     return rows;
@@ -137,7 +137,7 @@ TEST_P(BrokenWrite, DeviceConfHoldsWhatTheDeviceTookAndDisconnectAsksExactlyWhen
     believed.password = device.password;
     EXPECT_EQ(believed, device);
     sim::DeviceSettings expected = AsDeviceHolds(accepted);
-    expected.password = CConnOptions::DefaultPassword;
+    expected.password = CConnOptions::DefaultPassword();
     EXPECT_EQ(device, expected);
     EXPECT_EQ(Manager().IsModified(), modifiedAfter);
     EXPECT_TRUE(Manager().IsConnected());

@@ -34,8 +34,8 @@ TEST_F(FaultWindowTest, HangUpDuringReadFailsAtOnceAndANewConnectWorksOnceTheDev
     Form().MMMainConnect->trigger();
 
     ASSERT_TRUE(Sim().HungUp());
-    EXPECT_EQ(Sent(), CommandLines({"PASS " + CConnOptions::DefaultPassword, "GANM", "GBND 0"}));
-    ASSERT_GE(failedAfterMs, 0);
+    EXPECT_EQ(Sent(), CommandLines({"PASS " + CConnOptions::DefaultPassword(), "GANM", "GBND 0"}));
+    ASSERT_GE(failedAfterMs, 0); std::printf("HANGUP %lld ms\n", failedAfterMs);
     EXPECT_LT(failedAfterMs, timeout / 2) << "the hang-up was not seen before the read timeout";
     // The login had succeeded, so the window is connected and shows the record the read left.
     EXPECT_TRUE(Manager().IsConnected());
@@ -64,7 +64,7 @@ TEST_F(FaultWindowTest, HangUpDuringReadFailsAtOnceAndANewConnectWorksOnceTheDev
     ASSERT_TRUE(Sim().Restart());
     Sim().ClearReceived();
     Form().MMMainConnect->trigger();
-    EXPECT_EQ(Sent(), ConnectLines(CConnOptions::DefaultPassword));
+    EXPECT_EQ(Sent(), ConnectLines(CConnOptions::DefaultPassword()));
     EXPECT_TRUE(Manager().IsConnected());
     EXPECT_TRUE(Sim().LoggedIn());
     EXPECT_EQ(Form().ETimeHole->text(), "300");
@@ -92,6 +92,6 @@ TEST_F(FaultWindowTest, PortHeldByAnotherProgramIsNamedAndFreeAgainOnceReleased)
     holder.Close();
     Form().MMMainConnect->trigger();
     EXPECT_TRUE(Manager().IsConnected());
-    EXPECT_EQ(Sent(), ConnectLines(CConnOptions::DefaultPassword));
+    EXPECT_EQ(Sent(), ConnectLines(CConnOptions::DefaultPassword()));
     EXPECT_EQ(boxes.Boxes().size(), 1u);
 }

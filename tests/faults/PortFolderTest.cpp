@@ -135,7 +135,7 @@ TEST_P(PortFolderState, OffersOnlyWhatCanBeOpenedAndKeepsWorking) {
     ASSERT_EQ(Manager().Options().port, c.working);
     Form().MMMainConnect->trigger();
     EXPECT_TRUE(Manager().IsConnected());
-    EXPECT_EQ(Sent(), ConnectLines(CConnOptions::DefaultPassword));
+    EXPECT_EQ(Sent(), ConnectLines(CConnOptions::DefaultPassword()));
     EXPECT_EQ(Form().ETimeHole->text(), "300");
 }
 

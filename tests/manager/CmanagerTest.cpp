@@ -36,7 +36,7 @@ TEST(CManagerInstance, SecondInstanceThrowsAndTheFirstKeepsWorking) {
         std::string report;
         EXPECT_TRUE(first.Login(report));
         EXPECT_EQ(simPort.Sim().ReceivedLines(),
-                  std::vector<std::string>{"PASS " + CConnOptions::DefaultPassword + "\r\n"});
+                  std::vector<std::string>{"PASS " + CConnOptions::DefaultPassword() + "\r\n"});
     }
     EXPECT_NO_THROW(CManager afterTheFirst);
 }

@@ -164,7 +164,7 @@ TEST_F(ProgramTest, PublishesAnswersShowsMaskedLinesAndLeavesNoLinkOnSigterm) {
     RS232 port;
     ASSERT_TRUE(port.Configure("COM1", 9600, 0, 1, 200));
     ASSERT_TRUE(port.Open());
-    ASSERT_TRUE(port.Write("PASS " + CConnOptions::DefaultPassword + "\r\n"));
+    ASSERT_TRUE(port.Write("PASS " + CConnOptions::DefaultPassword() + "\r\n"));
     std::string reply;
     ASSERT_TRUE(ReadLine(port, reply));
     EXPECT_EQ(reply, "10 \r\n");
@@ -199,7 +199,7 @@ TEST_F(ProgramTest, StartingSettingsComNumberAndQuietRunEndingOnSigint) {
     ASSERT_TRUE(port.Configure("COM3", 9600, 0, 1, 200));
     ASSERT_TRUE(port.Open());
     const std::vector<std::pair<std::string, std::string>> script = {
-        {"PASS " + CConnOptions::DefaultPassword, "20 \r\n"},
+        {"PASS " + CConnOptions::DefaultPassword(), "20 \r\n"},
         {"PASS abc", "10 \r\n"},
         {"GTBN", "10 77\r\n"},
         {"GNUM 1", "10 48111222333\r\n"},

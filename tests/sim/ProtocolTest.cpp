@@ -19,7 +19,7 @@ struct Step {
 class ProtocolTest : public SimSession {};
 
 TEST_F(ProtocolTest, ScriptedSessionGetsTheRepliesOfTheDevice) {
-    const std::string password = CConnOptions::DefaultPassword;
+    const std::string password = CConnOptions::DefaultPassword();
     const std::vector<Step> script = {
         {"GANM", "30 \r\n"},
         {"PASS " + password + "x", "20 \r\n"},
@@ -159,7 +159,7 @@ protected:
 };
 
 TEST_F(UnusualDeviceTest, QueriesShowWhatTheDeviceHolds) {
-    EXPECT_EQ(Exchange("PASS " + CConnOptions::DefaultPassword), "20 \r\n");
+    EXPECT_EQ(Exchange("PASS " + CConnOptions::DefaultPassword()), "20 \r\n");
     const std::vector<Step> script = {
         {"PASS tajne has\xB3o", "10 \r\n"}, {"GANM", "10 011\r\n"},
         {"GBND 0", "10 S1234.5678\r\n"},    {"GBND 1", "10 N0000.0001\r\n"},

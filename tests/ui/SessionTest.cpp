@@ -22,7 +22,7 @@ using platform::MB_YESNO;
 namespace {
 // Read when used: a namespace-scope copy could be made before the library's own is initialised.
 std::string Password() {
-    return CConnOptions::DefaultPassword;
+    return CConnOptions::DefaultPassword();
 }
 
 std::vector<std::string> Lines(std::initializer_list<std::string> commands) {

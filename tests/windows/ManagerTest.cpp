@@ -35,7 +35,7 @@ TEST(ManagerOnWindows, WritesEverySettingAndReadsItBack) {
     conf.stopBits = 2;
     conf.parity = 1;
     conf.baudRate = 19200;
-    conf.password = CConnOptions::DefaultPassword; // the other tests log in with it
+    conf.password = CConnOptions::DefaultPassword(); // the other tests log in with it
     ASSERT_TRUE(manager.SetConf(conf));
     ASSERT_TRUE(manager.WriteAll(report));
     EXPECT_EQ(report, "");

@@ -20,7 +20,7 @@ long long MillisecondsSince(Clock::time_point start) {
 }
 
 const std::string& Password() {
-    return CConnOptions::DefaultPassword;
+    return CConnOptions::DefaultPassword();
 }
 
 class PortTest : public ::testing::Test {

@@ -5,6 +5,6 @@
 
 namespace sim {
 
-DeviceSettings::DeviceSettings() : password(CConnOptions::DefaultPassword) {}
+DeviceSettings::DeviceSettings() : password(CConnOptions::DefaultPassword()) {}
 
 } // namespace sim
