@@ -35,7 +35,7 @@ TEST_F(FaultWindowTest, HangUpDuringReadFailsAtOnceAndANewConnectWorksOnceTheDev
 
     ASSERT_TRUE(Sim().HungUp());
     EXPECT_EQ(Sent(), CommandLines({"PASS " + CConnOptions::DefaultPassword(), "GANM", "GBND 0"}));
-    ASSERT_GE(failedAfterMs, 0); std::printf("HANGUP %lld ms\n", failedAfterMs);
+    ASSERT_GE(failedAfterMs, 0);
     EXPECT_LT(failedAfterMs, timeout / 2) << "the hang-up was not seen before the read timeout";
     // The login had succeeded, so the window is connected and shows the record the read left.
     EXPECT_TRUE(Manager().IsConnected());
