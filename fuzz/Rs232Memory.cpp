@@ -24,24 +24,14 @@ void RS232::ClosePort() {
 bool RS232::ReadPort(char* buffer, int wanted, unsigned& received) {
     MemoryPort& device = MemoryPort::Instance();
     const auto room = static_cast<std::size_t>(wanted);
-    std::size_t count = std::min(carry.size(), room);
-    std::memcpy(buffer, carry.data(), count);
-    carry.erase(0, count);
-    std::string decoded;
+    std::size_t count = TakeCarried(buffer, room);
     while (count < room) {
         if (device.Drained()) {
             received = static_cast<unsigned>(count);
             return !device.HangsUp();
         }
         const std::string raw = device.Take(std::min<std::size_t>(512, room - count));
-        decoded.clear();
-        marks.Decode(raw, decoded);
-        // The line's NUL bytes are discarded, as the port's settings ask.
-        decoded.erase(std::remove(decoded.begin(), decoded.end(), '\0'), decoded.end());
-        const std::size_t fit = std::min(decoded.size(), room - count);
-        std::memcpy(buffer + count, decoded.data(), fit);
-        carry.append(decoded, fit);
-        count += fit;
+        count += Deliver(raw, buffer + count, room - count);
     }
     received = static_cast<unsigned>(count);
     return true;

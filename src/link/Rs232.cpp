@@ -2,6 +2,7 @@
 #include "Rs232.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 namespace {
@@ -77,4 +78,22 @@ bool RS232::Write(const std::string& text) {
     if (text.empty())
         return true;
     return WritePort(text.data(), text.size());
+}
+
+std::size_t RS232::TakeCarried(char* buffer, std::size_t room) {
+    const std::size_t count = std::min(carry.size(), room);
+    std::memcpy(buffer, carry.data(), count);
+    carry.erase(0, count);
+    return count;
+}
+
+std::size_t RS232::Deliver(std::string_view raw, char* buffer, std::size_t room) {
+    std::string decoded;
+    marks.Decode(raw, decoded);
+    // The line's NUL bytes are discarded, as the port's settings ask.
+    decoded.erase(std::remove(decoded.begin(), decoded.end(), '\0'), decoded.end());
+    const std::size_t fit = std::min(decoded.size(), room);
+    std::memcpy(buffer, decoded.data(), fit);
+    carry.append(decoded, fit);
+    return fit;
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "ParityMarkDecoder.h"
 
@@ -37,6 +38,12 @@ private:
     void ClosePort();
     bool ReadPort(char* buffer, int wanted, unsigned& received);
     bool WritePort(const char* data, std::size_t size);
+
+    // What the backends share: bytes carried over from the last read go first; bytes from the
+    // driver have their parity marks undone and their NULs dropped, and what does not fit the
+    // caller's buffer is carried over. Both give how many bytes went into `buffer`.
+    std::size_t TakeCarried(char* buffer, std::size_t room);
+    std::size_t Deliver(std::string_view raw, char* buffer, std::size_t room);
 
     ParityMarkDecoder marks;
     std::string carry; // decoded bytes that did not fit the caller's buffer

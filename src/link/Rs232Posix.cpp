@@ -176,10 +176,7 @@ bool RS232::ReadPort(char* buffer, int wanted, unsigned& received) {
         std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(readTimeout, 0));
     const int fd = static_cast<int>(handle);
     const auto room = static_cast<std::size_t>(wanted);
-    std::size_t count = std::min(carry.size(), room);
-    std::memcpy(buffer, carry.data(), count);
-    carry.erase(0, count);
-    std::string decoded;
+    std::size_t count = TakeCarried(buffer, room);
     char raw[512];
     while (count < room) {
         const Wait wait = WaitReadable(fd, deadline);
@@ -197,14 +194,8 @@ bool RS232::ReadPort(char* buffer, int wanted, unsigned& received) {
             received = static_cast<unsigned>(count); // readable but empty: the device is gone
             return false;
         }
-        decoded.clear();
-        marks.Decode(std::string_view(raw, static_cast<std::size_t>(got)), decoded);
-        // The line's NUL bytes are discarded, as the port's settings ask.
-        decoded.erase(std::remove(decoded.begin(), decoded.end(), '\0'), decoded.end());
-        const std::size_t fit = std::min(decoded.size(), room - count);
-        std::memcpy(buffer + count, decoded.data(), fit);
-        carry.append(decoded, fit);
-        count += fit;
+        count += Deliver(std::string_view(raw, static_cast<std::size_t>(got)), buffer + count,
+                         room - count);
     }
     received = static_cast<unsigned>(count);
     return true;
