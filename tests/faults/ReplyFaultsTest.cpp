@@ -157,7 +157,8 @@ TEST_F(FaultWindowTest, EndlessMebibyteReplyIsStoppedByCancelAndItsMemoryRelease
         std::size_t residentBefore, residentAfter;
         long long stoppedAfterMs = -1;
     };
-    // The first round sizes the simulator's own buffers, so the second one measures the program.
+    // The first round sizes the simulator's own buffers, so the second one measures the program;
+    // its records of what crossed the line are freed before each weighing.
     auto run = [&] {
         Episode episode{};
         Sim().ClearReceived();
@@ -178,6 +179,7 @@ TEST_F(FaultWindowTest, EndlessMebibyteReplyIsStoppedByCancelAndItsMemoryRelease
             episode.stoppedAfterMs = MillisecondsSince(cancelled);
         });
         Form().MMMainRead->trigger();
+        Sim().ClearReceived(); // the simulator's record of the mebibyte is not the program's
         episode.heapAfter = HeapInUse();
         episode.residentAfter = ResidentBytes();
         return episode;

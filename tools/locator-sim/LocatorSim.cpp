@@ -528,9 +528,10 @@ std::string LocatorSim::ReceivedBytes() const {
 
 void LocatorSim::ClearReceived() {
     std::lock_guard lock(impl->mutex);
-    impl->receivedLines.clear();
-    impl->receivedBytes.clear();
-    impl->sentBytes.clear();
+    // Gives the memory back too, so a test can weigh the program's heap without the records.
+    std::vector<std::string>().swap(impl->receivedLines);
+    std::string().swap(impl->receivedBytes);
+    std::string().swap(impl->sentBytes);
 }
 
 std::string LocatorSim::SentBytes() const {

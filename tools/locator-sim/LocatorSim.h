@@ -71,7 +71,7 @@ public:
     std::vector<std::string> ReceivedLines() const; // as received, CR LF included
     std::string ReceivedBytes() const;
     std::string SentBytes() const; // every byte written to the line, in order
-    void ClearReceived();          // forgets what was received and what was sent
+    void ClearReceived();          // forgets what was received and sent, and frees the records
     // Waits until at least `count` lines have been received since the last ClearReceived.
     bool WaitReceived(std::size_t count, int timeoutMs) const;
     DeviceSettings Current() const;
