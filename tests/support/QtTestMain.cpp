@@ -1,4 +1,5 @@
-// Runs the main window suite with real widgets; the event loop hands the worker's calls over.
+// The main of every suite that runs real widgets: an application object, the hand-over wake-up
+// on its event loop, and no detection of the machine's own serial ports.
 #include "PortMap.h"
 #include "QtSynchronize.h"
 
@@ -6,11 +7,12 @@
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
+    // Listing the tests at build time happens without a display as well.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
-    // Exit closes the window in some tests; the suite must go on after that.
+    // Exit closes the main window in some tests; the suite must go on after that.
     QApplication::setQuitOnLastWindowClosed(false);
     platform::InstallQtSynchronize();
     PortMap::Instance().SetDetectionSource({});
