@@ -1,15 +1,32 @@
 // One process-wide queue of calls that workers hand to the main thread.
+//
+// A hand-over is a round trip between two threads, and waking a sleeping thread costs tens of
+// microseconds. An exchange hands over a few calls in quick succession (the reply, the progress
+// step, the next command), so both sides stay awake for a moment: the worker watches for its
+// call's end before it sleeps, and the main thread, having run calls, watches the queue for the
+// next one before it returns to its event loop. A worker that finds the main thread watching
+// wakes nobody.
 #include "TThread.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <exception>
 #include <mutex>
 
+#if defined(__x86_64__) || defined(__i386__) || defined(_M_X64) || defined(_M_IX86)
+#include <immintrin.h>
+#endif
+
 namespace {
+using Clock = std::chrono::steady_clock;
+
+// Long enough for a sleeping main thread to wake and run a short call.
+constexpr Clock::duration WorkerWatch = std::chrono::microseconds(150);
+
 struct PendingCall {
     const std::function<void()>* call;
-    bool done = false;
+    std::atomic<bool> done{false};
     std::exception_ptr error;
 };
 
@@ -18,8 +35,33 @@ struct MainQueue {
     // Signalled when a call is queued, a call has run, or a worker has finished.
     std::condition_variable changed;
     std::deque<PendingCall*> calls;
+    std::atomic<size_t> queued{0}; // calls.size(), for watching without the lock
+    std::atomic<bool> mainWatching{false};
     std::function<void()> wakeHook;
 };
+
+void CpuRelax() {
+    std::this_thread::yield();
+}
+
+// Watching only pays where the other thread runs on a processor of its own.
+bool CanWatch() {
+    static const bool several = std::thread::hardware_concurrency() > 1;
+    return several;
+}
+
+// Spins until `ready` gives true or `span` has passed; gives the last answer of `ready`.
+template <typename Ready> bool WatchFor(Clock::duration span, Ready ready) {
+    if (!CanWatch())
+        return ready();
+    const Clock::time_point until = Clock::now() + span;
+    while (!ready()) {
+        if (Clock::now() >= until)
+            return ready();
+        CpuRelax();
+    }
+    return true;
+}
 
 MainQueue& Queue() {
     static MainQueue queue;
@@ -105,35 +147,45 @@ void TThread::Synchronize(const std::function<void()>& call) {
         return;
     }
     MainQueue& queue = Queue();
-    PendingCall pending{&call, false, nullptr};
+    PendingCall pending;
+    pending.call = &call;
     std::function<void()> hook;
     {
         std::lock_guard lock(queue.mutex);
         queue.calls.push_back(&pending);
+        queue.queued.store(queue.calls.size());
         hook = queue.wakeHook;
     }
-    queue.changed.notify_all();
-    if (hook)
-        hook();
-    std::unique_lock lock(queue.mutex);
-    queue.changed.wait(lock, [&] { return pending.done; });
+    // Pairs with the main thread's end of watching: either it sees this call queued, or this
+    // sees that it has stopped watching.
+    if (!queue.mainWatching.load()) {
+        queue.changed.notify_all();
+        if (hook)
+            hook();
+    }
+    if (!WatchFor(WorkerWatch, [&] { return pending.done.load(std::memory_order_acquire); })) {
+        std::unique_lock lock(queue.mutex);
+        queue.changed.wait(lock, [&] { return pending.done.load(); });
+    }
     if (pending.error)
         std::rethrow_exception(pending.error);
 }
 
-void TThread::CheckSynchronize() {
-    if (!IsMainThread())
-        return;
-    MainQueue& queue = Queue();
+namespace {
+// Runs every queued call; gives false when there was none.
+bool RunQueuedCalls(MainQueue& queue) {
+    bool ran = false;
     for (;;) {
         PendingCall* pending = nullptr;
         {
             std::lock_guard lock(queue.mutex);
             if (queue.calls.empty())
-                return;
+                return ran;
             pending = queue.calls.front();
             queue.calls.pop_front();
+            queue.queued.store(queue.calls.size());
         }
+        ran = true;
         std::exception_ptr error;
         try {
             (*pending->call)();
@@ -143,10 +195,28 @@ void TThread::CheckSynchronize() {
         {
             std::lock_guard lock(queue.mutex);
             pending->error = error;
-            pending->done = true;
+            pending->done.store(true, std::memory_order_release);
         }
+        // The worker may be gone as soon as it sees `done`; `pending` is not touched again.
         queue.changed.notify_all();
     }
+}
+} // namespace
+
+void TThread::CheckSynchronize() {
+    if (!IsMainThread())
+        return;
+    MainQueue& queue = Queue();
+    if (!RunQueuedCalls(queue))
+        return;
+    // Not while a call runs: a call that opens a box runs a nested event loop, which must be
+    // woken for another worker's call.
+    do {
+        queue.mainWatching.store(true);
+        WatchFor(TThread::MainThreadWatch, [&] { return queue.queued.load() > 0; });
+        queue.mainWatching.store(false);
+        // A call queued while this thread still watched has woken nobody: it is run here.
+    } while (RunQueuedCalls(queue));
 }
 
 void TThread::SetWakeHook(std::function<void()> hook) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <thread>
@@ -11,6 +12,10 @@ class TThread {
 public:
     // The exit code query's answer while the body is still running.
     static constexpr uint32_t StillActive = 259;
+    // How long the main thread, having run handed-over calls, watches for the next one before it
+    // returns to its event loop: long enough for a worker to parse a reply and hand over its next
+    // call, short against the 16 ms of a frame.
+    static constexpr std::chrono::microseconds MainThreadWatch{60};
 
     TThread();
     virtual ~TThread(); // stops and joins a thread that still runs; never kills it

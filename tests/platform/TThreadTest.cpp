@@ -2,8 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <future>
+#include <mutex>
+#include <numeric>
 #include <stdexcept>
+#include <vector>
 
 #include "TThread.h"
 
@@ -175,4 +180,145 @@ TEST(TThread, AnEscapingErrorEndsTheBodyWithZero) {
     Worker worker([](Worker&) -> int { throw std::runtime_error("lost"); });
     worker.Resume();
     EXPECT_EQ(worker.WaitFor(), 0);
+}
+
+namespace {
+// A stand-in for an event loop: the wake hook counts wake-ups, and the loop runs the queue only
+// when woken, as a real one would.
+class EventLoopStandIn {
+public:
+    EventLoopStandIn() {
+        TThread::SetWakeHook([this] {
+            std::lock_guard lock(mutex);
+            ++wakeups;
+            woken.notify_all();
+        });
+    }
+    ~EventLoopStandIn() { TThread::SetWakeHook({}); }
+
+    // Serves hand-overs until `worker` has ended; false when no wake-up came for a long time,
+    // which means a queued call woke nobody.
+    bool ServeUntilEnded(TThread& worker) {
+        uint32_t code = TThread::StillActive;
+        while (worker.GetExitCode(code) && code == TThread::StillActive) {
+            if (!AwaitWakeUp())
+                return false;
+            TThread::CheckSynchronize();
+        }
+        return true;
+    }
+
+    bool AwaitWakeUp() {
+        std::unique_lock lock(mutex);
+        if (!woken.wait_for(lock, std::chrono::seconds(10), [&] { return wakeups > 0; }))
+            return false;
+        wakeups = 0;
+        return true;
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable woken;
+    int wakeups = 0;
+};
+} // namespace
+
+// Calls come in bursts of three, with pauses swept across a span of microseconds, which covers
+// the time the main thread keeps watching the queue after a call: a call queued just as it stops
+// watching must still be run, once, and in order.
+constexpr int Watch = static_cast<int>(TThread::MainThreadWatch.count());
+
+struct PauseSpan {
+    int from;
+    int to;
+};
+
+void PrintTo(const PauseSpan& span, std::ostream* out) {
+    *out << span.from << " to " << span.to << " us";
+}
+
+class HandOverPause : public testing::TestWithParam<PauseSpan> {};
+
+TEST_P(HandOverPause, NoCallIsLostRunTwiceOrReordered) {
+    constexpr int bursts = 1500;
+    const PauseSpan span = GetParam();
+    EventLoopStandIn loop;
+    std::vector<int> ran;
+    Worker worker([&](Worker& self) {
+        for (int i = 0; i < bursts * 3; ++i) {
+            if (i % 3 == 0) {
+                const int burst = i / 3;
+                const std::chrono::microseconds pause(span.from +
+                                                      burst % (span.to - span.from + 1));
+                const auto until = std::chrono::steady_clock::now() + pause;
+                while (std::chrono::steady_clock::now() < until) {
+                }
+            }
+            self.Synchronize([&ran, i] { ran.push_back(i); });
+        }
+        return 1;
+    });
+    worker.Resume();
+    ASSERT_TRUE(loop.ServeUntilEnded(worker)) << "a queued call woke nobody";
+    EXPECT_EQ(worker.WaitFor(), 1);
+    std::vector<int> expected(bursts * 3);
+    std::iota(expected.begin(), expected.end(), 0);
+    EXPECT_EQ(ran, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Microseconds, HandOverPause,
+                         testing::Values(PauseSpan{0, 0}, PauseSpan{0, 30},
+                                         PauseSpan{Watch - 2, Watch + 2}, PauseSpan{100, 400}),
+                         [](const testing::TestParamInfo<PauseSpan>& info) {
+                             return std::to_string(info.param.from) + "to" +
+                                    std::to_string(info.param.to);
+                         });
+
+// A handed-over call that opens a box runs a nested event loop; a second worker's call must wake
+// that loop rather than wait for the first call to end.
+TEST(TThread, ACallRunningANestedLoopStillLetsAnotherWorkerHandOver) {
+    EventLoopStandIn loop;
+    std::promise<void> insideFirst;
+    std::shared_future<void> firstEntered = insideFirst.get_future().share();
+    std::atomic<bool> secondRan{false};
+    bool nestedLoopWoken = true;
+    Worker second([&](Worker& self) {
+        firstEntered.wait();
+        self.Synchronize([&] { secondRan = true; });
+        return 2;
+    });
+    Worker first([&](Worker& self) {
+        self.Synchronize([&] {
+            insideFirst.set_value();
+            while (!secondRan && nestedLoopWoken) {
+                nestedLoopWoken = loop.AwaitWakeUp();
+                TThread::CheckSynchronize();
+            }
+        });
+        return 1;
+    });
+    first.Resume();
+    second.Resume();
+    ASSERT_TRUE(loop.ServeUntilEnded(first));
+    EXPECT_TRUE(nestedLoopWoken) << "the second worker's call woke nobody";
+    EXPECT_TRUE(secondRan);
+    EXPECT_EQ(second.WaitFor(), 2);
+    EXPECT_EQ(first.WaitFor(), 1);
+}
+
+// A call that keeps the main thread longer than a worker keeps watching for its end: the worker
+// sleeps and is woken, and it sees what the call did.
+TEST(TThread, AWorkerOutwaitedByItsCallIsWokenWithTheResult) {
+    EventLoopStandIn loop;
+    int result = 0;
+    Worker worker([&](Worker& self) {
+        self.Synchronize([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5)); // the call's own work
+            result = 42;
+        });
+        return result;
+    });
+    worker.Resume();
+    ASSERT_TRUE(loop.ServeUntilEnded(worker));
+    EXPECT_EQ(worker.WaitFor(), 42);
 }
