@@ -188,17 +188,35 @@ bool FixedCostRow(Bench& bench, int cycles) {
     return true;
 }
 
-void HandOverRow(Bench& bench, int count) {
+// One hand-over right after another, as the reply, the progress step and the next command of an
+// exchange follow each other, and one after the UI thread has had time to fall asleep.
+void HandOverRows(Bench& bench, int count) {
     const Outcome steps = RunTask(bench.manager, [&] {
         for (int i = 0; i < count; ++i)
             bench.manager.StepProgress(0);
         return true;
     });
-    bench::Row("One hand-over to the UI thread's event loop",
+    bench::Row("One hand-over to the UI thread's event loop, right after another",
                bench::Format("%.1f us (mean of ", steps.elapsed.count() * 1e6 / count) +
                    std::to_string(count) + ")",
                "");
+    std::vector<double> apart;
+    RunTask(bench.manager, [&] {
+        for (int i = 0; i < count / 20; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            const Clock::time_point start = Clock::now();
+            bench.manager.StepProgress(0);
+            apart.push_back(
+                std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+        }
+        return true;
+    });
+    bench::Row("One hand-over 1 ms after the last, median",
+               bench::Format("%.1f us (of ", bench::Median(apart)) + std::to_string(apart.size()) +
+                   ")",
+               "");
 }
+
 // The floor under every exchange on this machine: how long one thread takes to wake another and
 // be woken back, directly and through a pseudo-terminal, whose writes the kernel hands to the other
 // side on a worker thread of its own.
@@ -295,7 +313,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_protocol: the unpaced run failed\n");
         return 1;
     }
-    HandOverRow(bench, 20000);
+    HandOverRows(bench, 20000);
     WakeUpRows(2000);
     return 0;
 }
