@@ -15,6 +15,7 @@
 #include "Pictures.h"
 #include "QtMessageBox.h"
 #include "QtText.h"
+#include "TabFrameStyle.h"
 #include "ui_FormMain.h"
 
 #include <QGuiApplication>
@@ -22,6 +23,7 @@
 #include <QLayout>
 #include <QScreen>
 #include <QStyle>
+#include <QStyleFactory>
 #include <array>
 
 TFMain* FMain = nullptr;
@@ -142,6 +144,13 @@ void TFMain::SetUpControls() {
     // A reply with no space in it is as long as the device makes it, and breaking such a line at
     // word boundaries takes time that grows with its square: the log breaks lines anywhere.
     ui->Memo1->setWordWrapMode(QTextOption::WrapAnywhere);
+    // A fresh instance of the application's style under the proxy: the pages look as before. The
+    // window owns it, and its children, the page control among them, go before it.
+    if (QStyle* base = QStyleFactory::create(style()->name())) {
+        auto* pageStyle = new TabFrameStyle(base);
+        pageStyle->setParent(this);
+        ui->PCMain->setStyle(pageStyle);
+    }
     QTreeWidget* list = ui->LVNumbers;
     list->header()->setSectionsClickable(false);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
