@@ -1,7 +1,8 @@
 // Start-up of the program against a bare Qt program: the time from exec to the main window
 // shown, and the peak resident memory, each the median of several alternating starts. The bare
-// program started with --text shows a menu bar and a label too.
-//   bench_startup PROGRAM BARE_PROGRAM
+// program started with --text shows a menu bar and a label too. Offscreen unless QT_QPA_PLATFORM
+// names another platform; PLACE, when given, says where the windows were shown.
+//   bench_startup PROGRAM BARE_PROGRAM [PLACE]
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -79,10 +80,11 @@ Start StartOnce(const char* program, const char* argument = nullptr) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: bench_startup PROGRAM BARE_PROGRAM\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: bench_startup PROGRAM BARE_PROGRAM [PLACE]\n");
         return 2;
     }
+    const std::string place = argc == 4 ? std::string(", ") + argv[3] : std::string();
     setenv("NUVAR_REPORT_SHOWN", "1", 1);
     setenv("NUVAR_PORT_DETECTION", "off", 1);
     if (getenv("QT_QPA_PLATFORM") == nullptr)
@@ -112,16 +114,17 @@ int main(int argc, char** argv) {
     const double mb = bench::Median(programMb);
     const double timeRatio = ms / bench::Median(bareMs);
     const double memoryRatio = mb / bench::Median(bareMb);
-    bench::Row("Start-up: exec to main window shown, program / empty Qt main window",
+    bench::Row("Start-up" + place + ": exec to main window shown, program / empty Qt main window",
                bench::Format("%.2f", timeRatio) + bench::Format(" (%.1f ms", ms) +
                    bench::Format(" against %.1f ms, medians of ", bench::Median(bareMs)) +
                    std::to_string(starts) + ")",
                "<= 1.25", timeRatio <= 1.25);
-    bench::Row("Start-up: peak resident memory, program / empty Qt main window",
+    bench::Row("Start-up" + place + ": peak resident memory, program / empty Qt main window",
                bench::Format("%.2f", memoryRatio) + bench::Format(" (%.1f MB", mb) +
                    bench::Format(" against %.1f MB)", bench::Median(bareMb)),
                "<= 1.25", memoryRatio <= 1.25);
-    bench::Row("Start-up against a Qt main window with a menu bar and one label: time, memory",
+    bench::Row("Start-up" + place +
+                   " against a Qt main window with a menu bar and one label: time, memory",
                bench::Format("%.2f", ms / bench::Median(textMs)) +
                    bench::Format(", %.2f", mb / bench::Median(textMb)) +
                    bench::Format(" (%.1f ms", bench::Median(textMs)) +
