@@ -139,34 +139,62 @@ private:
     Bar bar;
 };
 
-bool PacedRows(Bench& bench, int baud, int repeats, bool onWorkers = true) {
+struct PacedRun {
+    std::vector<double> ratios;
+    double lastElapsedMs = 0;
+    double lastWireMs = 0;
+
+    std::string Measured() const {
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "%.4f (median of %zu; %.4f to %.4f; last %.1f ms for %.1f ms of wire)",
+                      bench::Median(ratios), ratios.size(),
+                      *std::min_element(ratios.begin(), ratios.end()),
+                      *std::max_element(ratios.begin(), ratios.end()), lastElapsedMs, lastWireMs);
+        return text;
+    }
+};
+
+bool Add(Bench& bench, int baud, const Outcome& cycle, PacedRun& run) {
+    if (!cycle.done)
+        return false;
+    const double wire = double(bench.WireBytes()) * BitsPerByte / baud;
+    run.ratios.push_back(cycle.elapsed.count() / wire);
+    run.lastElapsedMs = cycle.elapsed.count() * 1e3;
+    run.lastWireMs = wire * 1e3;
+    return true;
+}
+
+std::string WorkerRowName(int baud) {
+    return "Read and write at " + std::to_string(baud) + " baud: elapsed / wire time";
+}
+
+bool PacedRows(Bench& bench, int baud, int repeats) {
     if (!bench.Connect(baud, baud))
         return false;
-    std::vector<double> ratios;
-    double elapsedMs = 0;
-    double wireMs = 0;
-    for (int i = 0; i < repeats; ++i) {
-        const Outcome cycle = onWorkers ? bench.Cycle() : bench.CycleHere();
-        if (!cycle.done)
+    PacedRun run;
+    for (int i = 0; i < repeats; ++i)
+        if (!Add(bench, baud, bench.Cycle(), run))
             return false;
-        const double wire = double(bench.WireBytes()) * BitsPerByte / baud;
-        ratios.push_back(cycle.elapsed.count() / wire);
-        elapsedMs = cycle.elapsed.count() * 1e3;
-        wireMs = wire * 1e3;
-    }
-    const double ratio = bench::Median(ratios);
-    char measured[160];
-    std::snprintf(measured, sizeof measured,
-                  "%.4f (median of %d; %.4f to %.4f; last %.1f ms for %.1f ms of wire)", ratio,
-                  repeats, *std::min_element(ratios.begin(), ratios.end()),
-                  *std::max_element(ratios.begin(), ratios.end()), elapsedMs, wireMs);
-    if (onWorkers)
-        bench::Row("Read and write at " + std::to_string(baud) + " baud: elapsed / wire time",
-                   measured, "<= 1.02", ratio <= 1.02);
-    else
-        bench::Row("The same at " + std::to_string(baud) +
-                       " baud on the main thread alone, with no hand-over",
-                   measured, "");
+    bench::Row(WorkerRowName(baud), run.Measured(), "<= 1.02", bench::Median(run.ratios) <= 1.02);
+    return true;
+}
+
+// The same read and write on workers and on the main thread alone, taken in turn so that both
+// meet the machine in the same state: what the hand-overs add is the difference.
+bool PacedRowsInTurn(Bench& bench, int baud, int repeats) {
+    if (!bench.Connect(baud, baud))
+        return false;
+    PacedRun onWorkers, here;
+    for (int i = 0; i < repeats; ++i)
+        if (!Add(bench, baud, bench.Cycle(), onWorkers) ||
+            !Add(bench, baud, bench.CycleHere(), here))
+            return false;
+    bench::Row(WorkerRowName(baud), onWorkers.Measured(), "<= 1.02",
+               bench::Median(onWorkers.ratios) <= 1.02);
+    bench::Row("The same at " + std::to_string(baud) +
+                   " baud on the main thread alone, with no hand-over, taken in turn",
+               here.Measured(), "");
     return true;
 }
 
@@ -298,15 +326,15 @@ int main(int argc, char** argv) {
     const struct {
         int baud;
         int repeats;
-    } runs[] = {{2400, 3}, {9600, 5}, {38400, 9}};
+    } runs[] = {{2400, 3}, {9600, 5}};
     for (const auto& run : runs) {
         if (!PacedRows(bench, run.baud, run.repeats)) {
             std::fprintf(stderr, "bench_protocol: the paced run at %d baud failed\n", run.baud);
             return 1;
         }
     }
-    if (!PacedRows(bench, 38400, 9, false)) {
-        std::fprintf(stderr, "bench_protocol: the paced run on the main thread failed\n");
+    if (!PacedRowsInTurn(bench, 38400, 15)) {
+        std::fprintf(stderr, "bench_protocol: the paced run at 38400 baud failed\n");
         return 1;
     }
     if (!FixedCostRow(bench, 50)) {
