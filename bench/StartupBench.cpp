@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
     setenv("NUVAR_PORT_DETECTION", "off", 1);
     if (getenv("QT_QPA_PLATFORM") == nullptr)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    constexpr int starts = 11;
+    constexpr int starts = 21;
     std::vector<double> programMs, bareMs, textMs, programMb, bareMb, textMb;
     // One start of each first, so that all find their libraries in the page cache.
     for (int i = -1; i < starts; ++i) {
