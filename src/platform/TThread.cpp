@@ -8,15 +8,12 @@
 // wakes nobody.
 #include "TThread.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <exception>
 #include <mutex>
-
-#if defined(__x86_64__) || defined(__i386__) || defined(_M_X64) || defined(_M_IX86)
-#include <immintrin.h>
-#endif
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -32,7 +29,8 @@ struct PendingCall {
 
 struct MainQueue {
     std::mutex mutex;
-    // Signalled when a call is queued, a call has run, or a worker has finished.
+    // Signalled when a call has run, a worker has finished, or a call is queued while the main
+    // thread is not watching the queue.
     std::condition_variable changed;
     std::deque<PendingCall*> calls;
     std::atomic<size_t> queued{0}; // calls.size(), for watching without the lock
@@ -172,19 +170,43 @@ void TThread::Synchronize(const std::function<void()>& call) {
 }
 
 namespace {
-// Runs every queued call; gives false when there was none.
-bool RunQueuedCalls(MainQueue& queue) {
+// Has the main thread's event loop run the queue again.
+void Wake(MainQueue& queue) {
+    std::function<void()> hook;
+    {
+        std::lock_guard lock(queue.mutex);
+        hook = queue.wakeHook;
+    }
+    queue.changed.notify_all();
+    if (hook)
+        hook();
+}
+
+// Runs queued calls until none is left or `until` has passed, the first one in any case; gives
+// false when there was none. A call left behind is woken for: the call about to run may open a
+// box, whose nested event loop must run the others, and a call queued while this thread watched
+// the queue has woken nobody.
+bool RunQueuedCalls(MainQueue& queue, Clock::time_point until) {
     bool ran = false;
     for (;;) {
         PendingCall* pending = nullptr;
+        bool others = false;
         {
             std::lock_guard lock(queue.mutex);
             if (queue.calls.empty())
                 return ran;
-            pending = queue.calls.front();
-            queue.calls.pop_front();
-            queue.queued.store(queue.calls.size());
+            others = true;
+            if (!ran || Clock::now() < until) {
+                pending = queue.calls.front();
+                queue.calls.pop_front();
+                queue.queued.store(queue.calls.size());
+                others = !queue.calls.empty();
+            }
         }
+        if (others)
+            Wake(queue);
+        if (pending == nullptr)
+            return ran;
         ran = true;
         std::exception_ptr error;
         try {
@@ -207,16 +229,20 @@ void TThread::CheckSynchronize() {
     if (!IsMainThread())
         return;
     MainQueue& queue = Queue();
-    if (!RunQueuedCalls(queue))
+    const Clock::time_point until = Clock::now() + TThread::MainThreadStay;
+    if (!RunQueuedCalls(queue, until))
         return;
     // Not while a call runs: a call that opens a box runs a nested event loop, which must be
     // woken for another worker's call.
-    do {
+    for (Clock::time_point now = Clock::now(); now < until; now = Clock::now()) {
         queue.mainWatching.store(true);
-        WatchFor(TThread::MainThreadWatch, [&] { return queue.queued.load() > 0; });
+        WatchFor(std::min<Clock::duration>(TThread::MainThreadWatch, until - now),
+                 [&] { return queue.queued.load() > 0; });
         queue.mainWatching.store(false);
         // A call queued while this thread still watched has woken nobody: it is run here.
-    } while (RunQueuedCalls(queue));
+        if (!RunQueuedCalls(queue, until))
+            return;
+    }
 }
 
 void TThread::SetWakeHook(std::function<void()> hook) {

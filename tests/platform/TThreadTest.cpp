@@ -1,6 +1,7 @@
 // The worker thread: suspended start, stop requests, exit codes and the main-thread hand-over.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -183,8 +184,8 @@ TEST(TThread, AnEscapingErrorEndsTheBodyWithZero) {
 }
 
 namespace {
-// A stand-in for an event loop: the wake hook counts wake-ups, and the loop runs the queue only
-// when woken, as a real one would.
+// A stand-in for an event loop: every call of the wake hook stands for one posted event, and the
+// loop runs the queue once for each, as a real one would.
 class EventLoopStandIn {
 public:
     EventLoopStandIn() {
@@ -204,17 +205,20 @@ public:
             if (!AwaitWakeUp())
                 return false;
             TThread::CheckSynchronize();
+            ++runs;
         }
         return true;
     }
 
-    bool AwaitWakeUp() {
+    bool AwaitWakeUp(std::chrono::milliseconds patience = std::chrono::seconds(10)) {
         std::unique_lock lock(mutex);
-        if (!woken.wait_for(lock, std::chrono::seconds(10), [&] { return wakeups > 0; }))
+        if (!woken.wait_for(lock, patience, [&] { return wakeups > 0; }))
             return false;
-        wakeups = 0;
+        --wakeups;
         return true;
     }
+
+    std::atomic<int> runs{0}; // how often the loop has had its turn back from the queue
 
 private:
     std::mutex mutex;
@@ -223,33 +227,34 @@ private:
 };
 } // namespace
 
-// Calls come in bursts of three, with pauses swept across a span of microseconds, which covers
-// the time the main thread keeps watching the queue after a call: a call queued just as it stops
-// watching must still be run, once, and in order.
-constexpr int Watch = static_cast<int>(TThread::MainThreadWatch.count());
+// Calls come in bursts of three, with pauses swept across a span, which covers the time the main
+// thread keeps watching the queue after a call: a call queued just as it stops watching must
+// still be run, once, and in order. The span around the watch's end is swept in steps of 100 ns.
+constexpr int WatchNs = static_cast<int>(
+    std::chrono::duration_cast<std::chrono::nanoseconds>(TThread::MainThreadWatch).count());
 
 struct PauseSpan {
-    int from;
-    int to;
+    int fromNs;
+    int toNs;
+    int stepNs;
+    int bursts;
 };
 
 void PrintTo(const PauseSpan& span, std::ostream* out) {
-    *out << span.from << " to " << span.to << " us";
+    *out << span.fromNs << " to " << span.toNs << " ns";
 }
 
 class HandOverPause : public testing::TestWithParam<PauseSpan> {};
 
 TEST_P(HandOverPause, NoCallIsLostRunTwiceOrReordered) {
-    constexpr int bursts = 1500;
     const PauseSpan span = GetParam();
+    const int steps = (span.toNs - span.fromNs) / span.stepNs + 1;
     EventLoopStandIn loop;
     std::vector<int> ran;
     Worker worker([&](Worker& self) {
-        for (int i = 0; i < bursts * 3; ++i) {
+        for (int i = 0; i < span.bursts * 3; ++i) {
             if (i % 3 == 0) {
-                const int burst = i / 3;
-                const std::chrono::microseconds pause(span.from +
-                                                      burst % (span.to - span.from + 1));
+                const std::chrono::nanoseconds pause(span.fromNs + i / 3 % steps * span.stepNs);
                 const auto until = std::chrono::steady_clock::now() + pause;
                 while (std::chrono::steady_clock::now() < until) {
                 }
@@ -261,17 +266,18 @@ TEST_P(HandOverPause, NoCallIsLostRunTwiceOrReordered) {
     worker.Resume();
     ASSERT_TRUE(loop.ServeUntilEnded(worker)) << "a queued call woke nobody";
     EXPECT_EQ(worker.WaitFor(), 1);
-    std::vector<int> expected(bursts * 3);
+    std::vector<int> expected(span.bursts * 3);
     std::iota(expected.begin(), expected.end(), 0);
     EXPECT_EQ(ran, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Microseconds, HandOverPause,
-                         testing::Values(PauseSpan{0, 0}, PauseSpan{0, 30},
-                                         PauseSpan{Watch - 2, Watch + 2}, PauseSpan{100, 400}),
+INSTANTIATE_TEST_SUITE_P(Pauses, HandOverPause,
+                         testing::Values(PauseSpan{0, 0, 1, 1500}, PauseSpan{0, 30000, 1000, 1500},
+                                         PauseSpan{WatchNs - 3000, WatchNs + 3000, 100, 20000},
+                                         PauseSpan{100000, 400000, 1000, 1500}),
                          [](const testing::TestParamInfo<PauseSpan>& info) {
-                             return std::to_string(info.param.from) + "to" +
-                                    std::to_string(info.param.to);
+                             return std::to_string(info.param.fromNs) + "to" +
+                                    std::to_string(info.param.toNs) + "ns";
                          });
 
 // A handed-over call that opens a box runs a nested event loop; a second worker's call must wake
@@ -321,4 +327,76 @@ TEST(TThread, AWorkerOutwaitedByItsCallIsWokenWithTheResult) {
     worker.Resume();
     ASSERT_TRUE(loop.ServeUntilEnded(worker));
     EXPECT_EQ(worker.WaitFor(), 42);
+}
+
+// Two workers: a call queued right behind one that opens a box, while the main thread still
+// watched the queue after an earlier call, must wake the box's nested loop rather than wait for
+// the box to close. The second worker's delay is swept so that its call lands in that moment.
+TEST(TThread, ACallQueuedBehindOneThatOpensABoxIsRunByTheBoxsLoop) {
+    EventLoopStandIn loop;
+    for (int trial = 0; trial < 300; ++trial) {
+        const std::chrono::nanoseconds delay(trial % 25 * 100);
+        std::atomic<bool> boxComing{false};
+        std::atomic<bool> secondRan{false};
+        bool nestedLoopWoken = true;
+        Worker second([&](Worker& self) {
+            while (!boxComing) {
+            }
+            const auto until = std::chrono::steady_clock::now() + delay;
+            while (std::chrono::steady_clock::now() < until) {
+            }
+            self.Synchronize([&] { secondRan = true; });
+            return 2;
+        });
+        Worker first([&](Worker& self) {
+            self.Synchronize([] {}); // the main thread watches the queue after this one
+            boxComing = true;
+            self.Synchronize([&] {
+                while (!secondRan && nestedLoopWoken) {
+                    nestedLoopWoken = loop.AwaitWakeUp(std::chrono::seconds(1));
+                    TThread::CheckSynchronize();
+                }
+            });
+            return 1;
+        });
+        second.Resume();
+        first.Resume();
+        ASSERT_TRUE(loop.ServeUntilEnded(first));
+        ASSERT_TRUE(nestedLoopWoken)
+            << "trial " << trial << ": the call behind the box woke nobody";
+        EXPECT_EQ(second.WaitFor(), 2);
+        EXPECT_EQ(first.WaitFor(), 1);
+    }
+}
+
+// A worker that hands over calls back to back must not keep the event loop from its other work:
+// one run of the queue takes no more calls than fit into its stay, however many keep coming.
+TEST(TThread, CallsBackToBackStillGiveTheEventLoopItsTurn) {
+    constexpr std::chrono::microseconds gap(10);
+    EventLoopStandIn loop;
+    int calls = 0;
+    Worker worker([&](Worker& self) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+        while (std::chrono::steady_clock::now() < end) {
+            const auto until = std::chrono::steady_clock::now() + gap;
+            while (std::chrono::steady_clock::now() < until) {
+            }
+            self.Synchronize([&] { ++calls; });
+        }
+        return 1;
+    });
+    worker.Resume();
+    int mostInOneRun = 0;
+    uint32_t code = TThread::StillActive;
+    while (worker.GetExitCode(code) && code == TThread::StillActive) {
+        ASSERT_TRUE(loop.AwaitWakeUp());
+        const int before = calls;
+        TThread::CheckSynchronize();
+        mostInOneRun = std::max(mostInOneRun, calls - before);
+    }
+    EXPECT_EQ(worker.WaitFor(), 1);
+    // Calls start at least `gap` apart, and one more may run as a run of the queue ends.
+    const int fit = static_cast<int>(TThread::MainThreadStay / gap) + 2;
+    EXPECT_GT(calls, fit) << "the worker never handed over more than one run could take";
+    EXPECT_LE(mostInOneRun, fit);
 }
