@@ -38,10 +38,6 @@ struct MainQueue {
     std::function<void()> wakeHook;
 };
 
-void CpuRelax() {
-    std::this_thread::yield();
-}
-
 // Watching only pays where the other thread runs on a processor of its own.
 bool CanWatch() {
     static const bool several = std::thread::hardware_concurrency() > 1;
@@ -56,7 +52,9 @@ template <typename Ready> bool WatchFor(Clock::duration span, Ready ready) {
     while (!ready()) {
         if (Clock::now() >= until)
             return ready();
-        CpuRelax();
+        // Not a pause instruction: the thread being watched for may have been woken on this very
+        // processor, and must be let run.
+        std::this_thread::yield();
     }
     return true;
 }
@@ -64,6 +62,18 @@ template <typename Ready> bool WatchFor(Clock::duration span, Ready ready) {
 MainQueue& Queue() {
     static MainQueue queue;
     return queue;
+}
+
+// Has the main thread's event loop, or its WaitFor, look at the queue again.
+void Wake(MainQueue& queue) {
+    std::function<void()> hook;
+    {
+        std::lock_guard lock(queue.mutex);
+        hook = queue.wakeHook;
+    }
+    queue.changed.notify_all();
+    if (hook)
+        hook();
 }
 
 // Dynamic initialisation runs on the thread that enters main().
@@ -100,15 +110,8 @@ void TThread::Run() {
         std::lock_guard lock(queue.mutex);
         finished.store(true, std::memory_order_release);
     }
-    queue.changed.notify_all();
-    std::function<void()> hook;
-    {
-        std::lock_guard lock(queue.mutex);
-        hook = queue.wakeHook;
-    }
     // Lets an event loop that waits for the worker notice its end without polling.
-    if (hook)
-        hook();
+    Wake(queue);
 }
 
 int TThread::WaitFor() {
@@ -147,20 +150,15 @@ void TThread::Synchronize(const std::function<void()>& call) {
     MainQueue& queue = Queue();
     PendingCall pending;
     pending.call = &call;
-    std::function<void()> hook;
     {
         std::lock_guard lock(queue.mutex);
         queue.calls.push_back(&pending);
         queue.queued.store(queue.calls.size());
-        hook = queue.wakeHook;
     }
     // Pairs with the main thread's end of watching: either it sees this call queued, or this
     // sees that it has stopped watching.
-    if (!queue.mainWatching.load()) {
-        queue.changed.notify_all();
-        if (hook)
-            hook();
-    }
+    if (!queue.mainWatching.load())
+        Wake(queue);
     if (!WatchFor(WorkerWatch, [&] { return pending.done.load(std::memory_order_acquire); })) {
         std::unique_lock lock(queue.mutex);
         queue.changed.wait(lock, [&] { return pending.done.load(); });
@@ -170,18 +168,6 @@ void TThread::Synchronize(const std::function<void()>& call) {
 }
 
 namespace {
-// Has the main thread's event loop run the queue again.
-void Wake(MainQueue& queue) {
-    std::function<void()> hook;
-    {
-        std::lock_guard lock(queue.mutex);
-        hook = queue.wakeHook;
-    }
-    queue.changed.notify_all();
-    if (hook)
-        hook();
-}
-
 // Runs queued calls until none is left or `until` has passed, the first one in any case; gives
 // false when there was none. A call left behind is woken for: the call about to run may open a
 // box, whose nested event loop must run the others, and a call queued while this thread watched
@@ -190,20 +176,19 @@ bool RunQueuedCalls(MainQueue& queue, Clock::time_point until) {
     bool ran = false;
     for (;;) {
         PendingCall* pending = nullptr;
-        bool others = false;
+        bool leftBehind = false;
         {
             std::lock_guard lock(queue.mutex);
             if (queue.calls.empty())
                 return ran;
-            others = true;
             if (!ran || Clock::now() < until) {
                 pending = queue.calls.front();
                 queue.calls.pop_front();
                 queue.queued.store(queue.calls.size());
-                others = !queue.calls.empty();
             }
+            leftBehind = !queue.calls.empty();
         }
-        if (others)
+        if (leftBehind)
             Wake(queue);
         if (pending == nullptr)
             return ran;
