@@ -47,6 +47,7 @@ public:
     const CDeviceConf& EditConf() const { return editConf; }
     bool IsConnected() const { return connected; }
     bool IsLoggedIn() const { return loggedIn; }
+    const OpenFailure& PortFailure() const { return port.LastOpenFailure(); }
 
     // Set by the worker and the progress dialog for one task; not owned.
     void SetWorker(TThread* thread) { worker = thread; }

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "OpenFailure.h"
 #include "ParityMarkDecoder.h"
 
 class RS232 {
@@ -24,6 +25,9 @@ public:
     // Waits until `wanted` bytes arrived or the read timeout passed; a timeout is not a failure.
     bool Read(char* buffer, int wanted, unsigned& received);
     bool Write(const std::string& text);
+
+    // The cause of the last failed Open; Kind::None after a successful one.
+    const OpenFailure& LastOpenFailure() const { return openFailure; }
 
     bool IsOpen() const { return isOpen; }
     const std::string& PortName() const { return portName; }
@@ -45,6 +49,7 @@ private:
     std::size_t TakeCarried(char* buffer, std::size_t room);
     std::size_t Deliver(std::string_view raw, char* buffer, std::size_t room);
 
+    OpenFailure openFailure;
     ParityMarkDecoder marks;
     std::string carry; // decoded bytes that did not fit the caller's buffer
 

@@ -1,0 +1,22 @@
+// Why the last RS232::Open failed, for the caller to word its message; Open itself stays a boolean.
+#pragma once
+
+#include <string>
+
+struct OpenFailure {
+    enum class Kind {
+        None,            // the last Open succeeded, or none was tried
+        NoDevice,        // the COM name leads to no device
+        NoPermission,    // the device exists but this user may not open it
+        HeldByProcess,   // another process has the device open (pid, process)
+        ExclusiveMode,   // the device is in exclusive mode, or its lock file names a live process
+        SettingsRefused, // the driver did not take or keep the line settings
+        InUseOrNoAccess, // Windows: access denied, which means either of the two
+        Other,           // any other failure of the system calls
+    };
+    Kind kind = Kind::None;
+    std::string device;  // the device path, e.g. /dev/ttyUSB0
+    std::string group;   // NoPermission: the device's owning group, when it is a serial group
+    int pid = 0;         // HeldByProcess
+    std::string process; // HeldByProcess: the holder's command name
+};
