@@ -112,6 +112,7 @@ bool RunAt(int baud, int runs, std::vector<Run>& results) {
         return false;
     sim::LocatorSim& sim = port.Sim();
     sim.SetPacing(baud);
+    sim.SetTimestamps(true);
     TFMain window;
     window.show();
     CConnOptions options = window.Manager().Options();

@@ -144,6 +144,7 @@ struct LocatorSim::Impl {
     std::string sentBytes;
     std::vector<Clock::time_point> receivedTimes;
     std::vector<Clock::time_point> sentTimes;
+    bool timestamps = false;
     std::vector<std::string> receivedLines;
     Trace trace;
     bool hungUp = false;
@@ -234,7 +235,8 @@ bool LocatorSim::Impl::ReadInput(ServeState& state, int currentBaud) {
     {
         std::lock_guard lock(mutex);
         receivedBytes.append(buffer, static_cast<std::size_t>(count));
-        receivedTimes.insert(receivedTimes.end(), static_cast<std::size_t>(count), now);
+        if (timestamps)
+            receivedTimes.insert(receivedTimes.end(), static_cast<std::size_t>(count), now);
     }
     for (ssize_t i = 0; i < count && !state.hungUp; ++i) {
         // Each byte "arrives" one byte time after the previous one, or after it was read.
@@ -337,7 +339,8 @@ void LocatorSim::Impl::WriteDue(ServeState& state, int currentBaud) {
         if (written <= 0)
             return;
         sentBytes.append(state.out, state.sent, static_cast<std::size_t>(written));
-        sentTimes.insert(sentTimes.end(), static_cast<std::size_t>(written), Clock::now());
+        if (timestamps)
+            sentTimes.insert(sentTimes.end(), static_cast<std::size_t>(written), Clock::now());
     }
     state.sent += static_cast<std::size_t>(written);
     if (currentBaud > 0) {
@@ -355,7 +358,8 @@ void LocatorSim::Impl::StreamDue(ServeState& state) {
     const ssize_t written = write(master.Get(), &dot, 1);
     if (written == 1) {
         sentBytes += dot;
-        sentTimes.push_back(Clock::now());
+        if (timestamps)
+            sentTimes.push_back(Clock::now());
     } else if (errno != EAGAIN)
         state.streaming = false;
     state.nextStreamAt += streamInterval;
@@ -539,6 +543,11 @@ void LocatorSim::ClearReceived() {
     std::string().swap(impl->sentBytes);
     std::vector<Clock::time_point>().swap(impl->receivedTimes);
     std::vector<Clock::time_point>().swap(impl->sentTimes);
+}
+
+void LocatorSim::SetTimestamps(bool keep) {
+    std::lock_guard lock(impl->mutex);
+    impl->timestamps = keep;
 }
 
 std::vector<LocatorSim::TimePoint> LocatorSim::ReceivedTimes() const {

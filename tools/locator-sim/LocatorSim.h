@@ -72,8 +72,10 @@ public:
     std::vector<std::string> ReceivedLines() const; // as received, CR LF included
     std::string ReceivedBytes() const;
     std::string SentBytes() const; // every byte written to the line, in order
-    // When each byte of ReceivedBytes was taken from the line and each of SentBytes written to it.
+    // When each byte of ReceivedBytes was taken from the line and each of SentBytes written to
+    // it; kept only once SetTimestamps(true) has been called (eight bytes for every byte).
     using TimePoint = std::chrono::steady_clock::time_point;
+    void SetTimestamps(bool keep);
     std::vector<TimePoint> ReceivedTimes() const;
     std::vector<TimePoint> SentTimes() const;
     void ClearReceived(); // forgets what was received and sent, and frees the records
