@@ -128,6 +128,18 @@ int RemainingMs(std::chrono::steady_clock::time_point deadline) {
 
 enum class Wait { Readable, TimedOut, Failed };
 
+constexpr std::size_t readChunk = 4096;
+constexpr int stopCheckMs = 100;
+
+// One read of what the driver holds, up to a chunk; the descriptor never blocks.
+ssize_t ReadAvailable(int fd, char (&raw)[readChunk]) {
+    for (;;) {
+        const ssize_t got = ::read(fd, raw, sizeof raw);
+        if (got >= 0 || errno != EINTR)
+            return got;
+    }
+}
+
 // A hang-up or a vanished device ends the wait at once, after any bytes still queued.
 Wait WaitReadable(int fd, std::chrono::steady_clock::time_point deadline) {
     for (;;) {
@@ -177,7 +189,6 @@ bool RS232::ReadPort(char* buffer, int wanted, unsigned& received) {
     const int fd = static_cast<int>(handle);
     const auto room = static_cast<std::size_t>(wanted);
     std::size_t count = TakeCarried(buffer, room);
-    char raw[512];
     while (count < room) {
         const Wait wait = WaitReadable(fd, deadline);
         if (wait == Wait::TimedOut)
@@ -186,19 +197,29 @@ bool RS232::ReadPort(char* buffer, int wanted, unsigned& received) {
             received = static_cast<unsigned>(count);
             return false;
         }
-        // Never more than still wanted: marks and NULs only shrink, so nothing read is left over.
-        const ssize_t got = ::read(fd, raw, std::min(sizeof raw, room - count));
-        if (got < 0 && (errno == EINTR || errno == EAGAIN))
+        // All that is there in one call: the read buffer serves the next bytes without one.
+        char raw[readChunk];
+        const ssize_t got = ReadAvailable(fd, raw);
+        if (got < 0 && errno == EAGAIN)
             continue;
         if (got <= 0) {
             received = static_cast<unsigned>(count); // readable but empty: the device is gone
             return false;
         }
-        count += Deliver(std::string_view(raw, static_cast<std::size_t>(got)), buffer + count,
-                         room - count);
+        Keep(std::string_view(raw, static_cast<std::size_t>(got)));
+        count += TakeCarried(buffer + count, room - count);
     }
     received = static_cast<unsigned>(count);
     return true;
+}
+
+std::size_t RS232::DrainPort() {
+    const int fd = static_cast<int>(handle);
+    std::size_t kept = 0;
+    char raw[readChunk];
+    for (ssize_t got; (got = ReadAvailable(fd, raw)) > 0;)
+        kept += Keep(std::string_view(raw, static_cast<std::size_t>(got)));
+    return kept;
 }
 
 bool RS232::WritePort(const char* data, std::size_t size) {
@@ -215,7 +236,13 @@ bool RS232::WritePort(const char* data, std::size_t size) {
         if (put == 0 || errno != EAGAIN)
             return false;
         pollfd waiter{fd, POLLOUT, 0};
-        if (poll(&waiter, 1, -1) < 0 && errno != EINTR)
+        int ready = 0;
+        while (ready == 0) {
+            if (StopRequested())
+                return false;
+            ready = poll(&waiter, 1, stopCheckMs);
+        }
+        if (ready < 0 && errno != EINTR)
             return false;
         if ((waiter.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0 &&
             (waiter.revents & POLLOUT) == 0)
