@@ -1,5 +1,6 @@
 // A port-map folder of the test's own, installed in the process-wide map with detection off; the
-// ports' lock files go into a folder of the test's own too.
+// ports' lock files go into a folder of the test's own too. The map gets its previous folder back
+// when the fixture goes.
 #pragma once
 
 #include <string>
@@ -10,7 +11,7 @@
 class PortFolder {
 public:
     PortFolder();
-    ~PortFolder(); // removes the folders and gives the map back its previous folder
+    ~PortFolder(); // removes the folders and closes the pseudo-terminal, if one was opened
     PortFolder(const PortFolder&) = delete;
     PortFolder& operator=(const PortFolder&) = delete;
 
@@ -21,6 +22,11 @@ public:
     const std::string& Locks() const { return locks; }
     void Link(const std::string& name, const std::string& target) const;
     void Unlink(const std::string& name) const;
+    // A link `name` to a pseudo-terminal the folder holds open, opened on first use.
+    void Link(const std::string& name);
+    const std::string& DevicePath();
+    // Puts a regular file where the folder was, so the folder can no longer be listed.
+    void MakeUnreadable() const;
 
 private:
     TemporaryFolder root;
@@ -29,7 +35,6 @@ private:
     std::string locks;
     ScopedEnvironment lockFolder;
     std::string previousFolder;
+    int master = -1;
+    std::string slavePath;
 };
-
-// How many descriptors the process holds now.
-int OpenDescriptorCount();
