@@ -4,6 +4,8 @@
 
 #include "CDeviceConf.h"
 #include "Cmanager.h"
+#include "ConfChecks.h"
+#include "ConfRefusal.h"
 #include "MessageBox.h"
 #include "NumberText.h"
 #include "QtMessageBox.h"
@@ -48,5 +50,16 @@ void TFDeviceSetTransmissionParams::BBOKClick() {
                               Title, platform::MB_OK | platform::MB_ICONINFORMATION);
         return;
     }
-    Refuse(QStringLiteral("Nie udało się zmienić ustawień.\nNieznany błąd danych."), Title);
+    Refuse(QStringLiteral("Nie udało się zmienić ustawień.\nNieznany błąd danych.\n") +
+               RefusalReason(conf),
+           Title);
+}
+
+// The baud rate comes from the list, so of this dialog's own values only missing stop bits can
+// fail; any other refusal is a setting that another command changes.
+QString TFDeviceSetTransmissionParams::RefusalReason(const CDeviceConf& conf) const {
+    if (FirstConfFailure(conf).rule == ConfRule::Transmission)
+        return QString::fromUtf8("Wybierz bity stopu: %1 lub %2.")
+            .arg(ui->CBStopBits->itemText(0), ui->CBStopBits->itemText(1));
+    return ConfRefusalReason(conf);
 }

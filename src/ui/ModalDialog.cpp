@@ -1,10 +1,12 @@
 // The common behaviour of the program's modal dialogs.
 #include "ModalDialog.h"
 
+#include "AltLetterFilter.h"
 #include "NumberText.h"
 #include "QtMessageBox.h"
 #include "QtText.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -13,7 +15,9 @@
 
 ModalDialog::ModalDialog(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                         Qt::WindowCloseButtonHint) {}
+                         Qt::WindowCloseButtonHint) {
+    AltLetterFilter::Install();
+}
 
 void ModalDialog::reject() {
     done(mrCancel);
@@ -44,10 +48,14 @@ void ModalDialog::NameInputsFromLabels() {
         QWidget* input = label->buddy();
         if (!input)
             continue;
-        QString name = label->text();
+        // The name is read aloud: without the mnemonic's marker.
+        QString name = label->text().remove(QLatin1Char('&'));
         if (name.endsWith(QLatin1Char(':')))
             name.chop(1);
         input->setAccessibleName(name);
+        // The dropped list is a window of its own, announced by its name.
+        if (auto* list = qobject_cast<QComboBox*>(input))
+            list->view()->setAccessibleName(name);
     }
 }
 

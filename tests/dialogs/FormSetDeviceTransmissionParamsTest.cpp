@@ -17,7 +17,8 @@ namespace {
 const std::string Title = "Zmiana ustawień urządzenia";
 const std::string Taken =
     "Ustawienia zostały pomyślnie zmienione.\nMusisz zapisać zmiany do urządzenia.";
-const std::string Refused = "Nie udało się zmienić ustawień.\nNieznany błąd danych.";
+// The refusal's first two lines; the third says which setting is at fault.
+const std::string Refused = "Nie udało się zmienić ustawień.\nNieznany błąd danych.\n";
 
 class TransmissionDialog : public ::testing::Test {
 protected:
@@ -95,7 +96,9 @@ TEST_F(TransmissionDialog, EveryConfirmationRefusedWhileAnotherSettingFailsTheCh
         Choose("CBStopBits", stopBits);
         Choose("CBBaudRate", baud);
         const RecordedBox box = Confirm();
-        EXPECT_EQ(box.text, Refused);
+        EXPECT_EQ(box.text, Refused + "Współrzędna w wierszu „N:” jest poza zakresem: stopnie od 0 "
+                                      "do 90 (przy 90 minuty i sekundy równe 0), minuty od 0 do "
+                                      "59, sekundy od 0 do mniej niż 60.");
         EXPECT_EQ(box.flags, platform::MB_OK | platform::MB_ICONERROR);
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(manager.EditConf().stopBits, 0);
@@ -147,7 +150,7 @@ TEST(TransmissionDialogAfterRead, DeviceValuesOutsideTheListsAreShownAsTheFormHa
     boxes.Expect();
     Find<QPushButton>(dialog, "BBOK").click();
     ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_EQ(boxes.Boxes()[0].text, Refused);
+    EXPECT_EQ(boxes.Boxes()[0].text, Refused + "Wybierz bity stopu: 1 lub 2.");
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(manager.EditConf().stopBits, 3);
 

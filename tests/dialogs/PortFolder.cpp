@@ -34,6 +34,10 @@ void PortFolder::Link(const std::string& name) {
     std::filesystem::create_symlink(slavePath, folder + "/" + name);
 }
 
+void PortFolder::Unlink(const std::string& name) {
+    std::filesystem::remove(folder + "/" + name);
+}
+
 void PortFolder::MakeUnreadable() {
     std::filesystem::remove_all(folder);
     std::ofstream(folder) << "not a folder\n";

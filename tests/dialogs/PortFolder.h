@@ -15,6 +15,7 @@ public:
 
     // A link `name` to the pseudo-terminal's slave side.
     void Link(const std::string& name);
+    void Unlink(const std::string& name);
     // Puts a regular file where the folder was, so the folder can no longer be listed.
     void MakeUnreadable();
 
