@@ -13,12 +13,12 @@ public:
     // Installs one filter on the application, however often it is called.
     static void Install();
 
-    // Alt (without Ctrl or AltGr) and a plain letter or digit.
-    static bool IsAltLetter(const QKeyEvent& event);
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Alt (without Ctrl or AltGr) and a plain letter or digit.
+    static bool IsAltLetter(const QKeyEvent& event);
+
     explicit AltLetterFilter(QObject* parent) : QObject(parent) {}
 };

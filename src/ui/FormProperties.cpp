@@ -35,16 +35,6 @@ QString DeviceDescription(const PortEntry& entry) {
     return text;
 }
 
-// "a, b lub c": the items of a list, as a sentence names them.
-QString Items(const QComboBox* list) {
-    QStringList items;
-    for (int i = 0; i < list->count(); ++i)
-        items << list->itemText(i);
-    const QString last = items.isEmpty() ? QString() : items.takeLast();
-    return items.isEmpty() ? last
-                           : items.join(QStringLiteral(", ")) + QStringLiteral(" lub ") + last;
-}
-
 } // namespace
 
 TFProperties::TFProperties(QWidget* owner, CManager* manager)
@@ -216,7 +206,8 @@ QString TFProperties::RefusalReason(const CConnOptions& options) const {
     if (options.port.empty())
         return QString::fromUtf8("Nie wybrano portu: wybierz port komunikacyjny z listy.");
     if (options.parity >= ui->CBParity->count())
-        return QString::fromUtf8("Wybierz kontrolę parzystości: %1.").arg(Items(ui->CBParity));
+        return QString::fromUtf8("Wybierz kontrolę parzystości: %1.")
+            .arg(ItemsInWords(ui->CBParity));
     return QString::fromUtf8("Port „%1” nie jest obsługiwany: wybierz port od COM1 do COM20.")
         .arg(platform::FromCp1250(options.port));
 }

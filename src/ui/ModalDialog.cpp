@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QStringList>
 #include <QStyle>
 
 ModalDialog::ModalDialog(QWidget* owner)
@@ -71,6 +72,15 @@ void ModalDialog::SelectNumber(QComboBox* list, int number) {
             return;
         }
     }
+}
+
+QString ModalDialog::ItemsInWords(const QComboBox* list) {
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i)
+        items << list->itemText(i);
+    const QString last = items.isEmpty() ? QString() : items.takeLast();
+    return items.isEmpty() ? last
+                           : items.join(QStringLiteral(", ")) + QStringLiteral(" lub ") + last;
 }
 
 void ModalDialog::showEvent(QShowEvent* event) {
