@@ -293,9 +293,16 @@ TEST_F(BoundaryCLocale, CommaSeparatorWorksUnderTheCLocale) {
 }
 
 TEST_F(BoundaryCLocale, PointSeparatorWorksUnderAPolishCLocale) {
+#ifdef _WIN32
+    // The C runtime on Windows names its locales after the language and the code page.
+    const char* const polish = "Polish_Poland.1250";
+#else
     // The build makes this locale in its own folder and points LOCPATH at it.
-    if (std::setlocale(LC_ALL, "pl_PL.UTF-8") == nullptr)
-        GTEST_SKIP() << "no pl_PL.UTF-8 locale (ctest points LOCPATH at the one the build makes)";
+    const char* const polish = "pl_PL.UTF-8";
+#endif
+    if (std::setlocale(LC_ALL, polish) == nullptr)
+        GTEST_SKIP() << "no " << polish
+                     << " locale (on Linux ctest points LOCPATH at the one the build makes)";
     ASSERT_EQ(CPrintf(0.5), "0,5");
     SeparatorScope point('.');
     CLongitudeBoundary corner;
