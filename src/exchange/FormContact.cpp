@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QMetaObject>
 #include <QShowEvent>
 #include <QStyle>
 #include <algorithm>
@@ -99,11 +100,17 @@ void TFContact::FormShow() {
     ui->PBProgress->setValue(0);
     ui->LTitle->setText(TitleOf(task, ui->LTitle->text()));
     thread = std::make_unique<CContactThread>(manager, task);
+    // The poll stays as the fallback; the worker's end closes the dialog at once. A call queued to
+    // this dialog is dropped if the dialog goes first.
+    thread->SetEndNotice(
+        [this] { QMetaObject::invokeMethod(this, &TFContact::TTimerTimer, Qt::QueuedConnection); });
     thread->Resume();
     TTimer.start();
 }
 
 void TFContact::TTimerTimer() {
+    if (!TTimer.isActive())
+        return; // the end notice came after the poll had already closed the dialog
     uint32_t code = 0;
     if (!thread || !thread->GetExitCode(code)) {
         if (thread) {

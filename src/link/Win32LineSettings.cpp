@@ -36,12 +36,18 @@ DCB Win32LineSettings(int32_t baudRate, uint8_t parity, uint8_t stopBits) {
     return dcb;
 }
 
-COMMTIMEOUTS Win32Timeouts(DWORD readTotal) {
+COMMTIMEOUTS Win32Timeouts(DWORD firstByteMs) {
     COMMTIMEOUTS timeouts{};
-    timeouts.ReadIntervalTimeout = 0;
-    timeouts.ReadTotalTimeoutMultiplier = 0;
-    timeouts.ReadTotalTimeoutConstant = readTotal;
+    timeouts.ReadIntervalTimeout = MAXDWORD;
+    timeouts.ReadTotalTimeoutMultiplier = MAXDWORD;
+    timeouts.ReadTotalTimeoutConstant = firstByteMs;
     timeouts.WriteTotalTimeoutMultiplier = 0;
     timeouts.WriteTotalTimeoutConstant = 0;
+    return timeouts;
+}
+
+COMMTIMEOUTS Win32NoWaitTimeouts() {
+    COMMTIMEOUTS timeouts{};
+    timeouts.ReadIntervalTimeout = MAXDWORD;
     return timeouts;
 }

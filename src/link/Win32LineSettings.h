@@ -11,5 +11,9 @@
 // control, raw bytes, NULs dropped.
 DCB Win32LineSettings(int32_t baudRate, uint8_t parity, uint8_t stopBits);
 
-// A read waits at most `readTotal` milliseconds; writes have no timeout.
-COMMTIMEOUTS Win32Timeouts(DWORD readTotal);
+// A read gives what is queued at once, waits up to `firstByteMs` for a first byte when nothing
+// is, and returns as soon as one is there. No write timeout.
+COMMTIMEOUTS Win32Timeouts(DWORD firstByteMs);
+
+// A read gives what is queued at once, nothing when nothing is.
+COMMTIMEOUTS Win32NoWaitTimeouts();

@@ -35,7 +35,15 @@ void TFDeviceSetTransmissionParams::FormShow() {
 }
 
 void TFDeviceSetTransmissionParams::BBOKClick() {
+    const QString refused =
+        QStringLiteral("Nie udało się zmienić ustawień.\nNieznany błąd danych.");
     CDeviceConf conf = manager->EditConf();
+    // A parity the device reported but the list cannot show leaves no item chosen; its index,
+    // -1, would reach the device as 255, which the checks of the record do not catch.
+    if (ui->CBParity->currentIndex() < 0) {
+        Refuse(refused, Title);
+        return;
+    }
     conf.parity = static_cast<uint8_t>(ui->CBParity->currentIndex());
     conf.stopBits = static_cast<uint8_t>(ui->CBStopBits->currentIndex() + 1);
     if (!platform::TextToInt(platform::ToCp1250(ui->CBBaudRate->currentText()), conf.baudRate)) {
@@ -48,5 +56,5 @@ void TFDeviceSetTransmissionParams::BBOKClick() {
                               Title, platform::MB_OK | platform::MB_ICONINFORMATION);
         return;
     }
-    Refuse(QStringLiteral("Nie udało się zmienić ustawień.\nNieznany błąd danych."), Title);
+    Refuse(refused, Title);
 }

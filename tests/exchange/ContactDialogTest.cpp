@@ -18,7 +18,7 @@
 
 #include "CContactThread.h"
 #include "Cmanager.h"
-#include "Cp1250.h"
+#include "Cp1250Utf8.h"
 #include "FormContact.h"
 #include "MessageBoxRecorder.h"
 #include "QtSynchronize.h"
@@ -91,7 +91,7 @@ protected:
 };
 
 std::string Utf8(const std::string& cp1250) {
-    return platform::Cp1250ToUtf8(cp1250);
+    return Cp1250ToUtf8(cp1250);
 }
 } // namespace
 

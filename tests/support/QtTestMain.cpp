@@ -1,5 +1,5 @@
-// The main of every suite that runs real widgets: an application object, the hand-over wake-up
-// on its event loop, and no detection of the machine's own serial ports.
+// The main of every suite that runs real widgets: the suites' environment, an application object,
+// the hand-over wake-up on its event loop, and no detection of the machine's own serial ports.
 #include "PortMap.h"
 #include "QtSynchronize.h"
 
@@ -7,9 +7,10 @@
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
-    // Listing the tests at build time happens without a display as well.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Set before anything reads them, and inherited by the programs a test starts: windows shown
+    // offscreen, also while ctest lists the tests at build time, and detection off.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("NUVAR_PORT_DETECTION", "off");
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     // Exit closes the main window in some tests; the suite must go on after that.

@@ -52,15 +52,24 @@ INSTANTIATE_TEST_SUITE_P(EveryLine, Win32Line,
                                                               38400),
                                             ::testing::Values(0, 1, 2), ::testing::Values(1, 2)));
 
-TEST(Win32Timeouts, ReadWaitsTheTotalAloneAndWritesDoNotTimeOut) {
-    for (DWORD total : {0ul, 300ul, 3000ul}) {
-        const COMMTIMEOUTS timeouts = Win32Timeouts(total);
-        EXPECT_EQ(timeouts.ReadIntervalTimeout, 0u);
-        EXPECT_EQ(timeouts.ReadTotalTimeoutMultiplier, 0u);
-        EXPECT_EQ(timeouts.ReadTotalTimeoutConstant, total);
+TEST(Win32Timeouts, ReadReturnsAtTheFirstByteOrAfterTheWaitAndWritesDoNotTimeOut) {
+    for (DWORD wait : {1ul, 300ul, 3000ul}) {
+        const COMMTIMEOUTS timeouts = Win32Timeouts(wait);
+        EXPECT_EQ(timeouts.ReadIntervalTimeout, MAXDWORD);
+        EXPECT_EQ(timeouts.ReadTotalTimeoutMultiplier, MAXDWORD);
+        EXPECT_EQ(timeouts.ReadTotalTimeoutConstant, wait);
         EXPECT_EQ(timeouts.WriteTotalTimeoutMultiplier, 0u);
         EXPECT_EQ(timeouts.WriteTotalTimeoutConstant, 0u);
     }
+}
+
+TEST(Win32Timeouts, NoWaitReadGivesOnlyWhatIsQueued) {
+    const COMMTIMEOUTS timeouts = Win32NoWaitTimeouts();
+    EXPECT_EQ(timeouts.ReadIntervalTimeout, MAXDWORD);
+    EXPECT_EQ(timeouts.ReadTotalTimeoutMultiplier, 0u);
+    EXPECT_EQ(timeouts.ReadTotalTimeoutConstant, 0u);
+    EXPECT_EQ(timeouts.WriteTotalTimeoutMultiplier, 0u);
+    EXPECT_EQ(timeouts.WriteTotalTimeoutConstant, 0u);
 }
 
 } // namespace
