@@ -50,6 +50,7 @@ private:
     void SetUpPictures();
     void SetUpAccessibleNames();
     void ConnectHandlers();
+    void Dispatch(void (TFMain::*handler)());
     void FixSize();
     bool RunTask(uint8_t task);
     void AddNumberItem(const QString& number, bool checked);
@@ -57,6 +58,7 @@ private:
     std::unique_ptr<Ui::FMain> ui;
     std::unique_ptr<CManager> manager;
     bool centred = false;
+    bool commandRunning = false;
 };
 
 // The program's main window; set by the program's start-up.
