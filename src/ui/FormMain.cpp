@@ -93,6 +93,9 @@ TFMain::TFMain(QWidget* owner) : QMainWindow(owner), ui(std::make_unique<Ui::FMa
     SetUpAccessibleNames();
     ConnectHandlers();
     FixSize();
+    logFlush.setSingleShot(true);
+    logFlush.setInterval(0);
+    connect(&logFlush, &QTimer::timeout, this, &TFMain::FlushLog);
     manager = std::make_unique<CManager>();
     manager->SetLogSink(this);
 }
@@ -225,15 +228,29 @@ void TFMain::SetConnectedState(bool connected) {
     ui->MMMainProperties->setEnabled(!connected);
 }
 
+// Adding a line to the page costs a hundred microseconds and more, and a worker waits for it in
+// its hand-over: the lines are kept and go onto the page together at the next pass of the event
+// loop, before it paints.
+void TFMain::AppendLine(const std::string& line) {
+    pendingLines.append(platform::FromCp1250(line));
+    if (!logFlush.isActive())
+        logFlush.start();
+}
+
 // A reply arrives with its CR LF, which the page takes as one line break: the empty line after
 // each reply.
-void TFMain::AppendLine(const std::string& line) {
-    ui->Memo1->appendPlainText(platform::FromCp1250(line));
+void TFMain::FlushLog() {
+    logFlush.stop();
+    if (pendingLines.isEmpty())
+        return;
+    ui->Memo1->appendPlainText(pendingLines.join(QLatin1Char('\n')));
+    pendingLines.clear();
 }
 
 bool TFMain::RunTask(uint8_t task) {
     TFContact dialog(this, task, manager.get());
     dialog.exec();
+    FlushLog();
     return dialog.succeeded;
 }
 
