@@ -19,7 +19,6 @@
 #include "TabFrameStyle.h"
 #include "ui_FormMain.h"
 
-#include <QAbstractItemView>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -163,7 +162,6 @@ void TFMain::SetUpAccessibleNames() {
         const QString hemisphere = row + QString::fromUtf8(" półkula");
         rows[i].direction->setAccessibleName(hemisphere);
         rows[i].direction->setAccessibleDescription(hemisphere);
-        rows[i].direction->view()->setAccessibleName(hemisphere);
         rowLabels.at(i)->setBuddy(rows[i].direction);
     }
 }
