@@ -21,7 +21,6 @@
 #include "TerminationSignals.h"
 #include "ui_FormMain.h"
 
-#include <QAbstractItemView>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -166,7 +165,6 @@ void TFMain::SetUpAccessibleNames() {
         const QString hemisphere = row + QString::fromUtf8(" półkula");
         rows[i].direction->setAccessibleName(hemisphere);
         rows[i].direction->setAccessibleDescription(hemisphere);
-        rows[i].direction->view()->setAccessibleName(hemisphere);
         rowLabels.at(i)->setBuddy(rows[i].direction);
     }
 }
