@@ -4,7 +4,9 @@
 // thread with no window sends the same lines and reads the same replies: the floor.
 //   bench_press [--runs N] [--bauds 2400,9600,38400] [--place TEXT] [--raw]
 // --raw prints one line per run instead of the table: baud, then for Connect and Write the
-// window's and the floor's milliseconds.
+// window's and the floor's milliseconds, then the window's from the press to its first byte, then
+// the median gap between a reply and the next command in microseconds, window and floor, for
+// Connect and Write.
 #include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -60,6 +62,9 @@ struct Operation {
     double windowMs = 0;
     double floorMs = 0;
     double wireMs = 0;
+    double firstByteMs = 0; // the window's: from the press to the first byte of its first command
+    double windowGapUs = 0; // median from a reply's last byte to the next command's first byte
+    double floorGapUs = 0;
     std::vector<std::string> lines; // as the window sent them, CR LF included
 };
 
@@ -68,13 +73,39 @@ struct Run {
 };
 
 // From `start` to the last byte the simulator sent; the wire time of all it took and sent.
-void Measure(sim::LocatorSim& sim, Clock::time_point start, int baud, double& ms, double* wireMs) {
+void Measure(sim::LocatorSim& sim, Clock::time_point start, int baud, double& ms,
+             double* wireMs = nullptr, double* firstByteMs = nullptr) {
     const std::vector<sim::LocatorSim::TimePoint> sent = sim.SentTimes();
     ms = sent.empty() ? 0 : Ms(sent.back() - start);
     if (wireMs != nullptr) {
+        const std::vector<sim::LocatorSim::TimePoint> received = sim.ReceivedTimes();
+        if (firstByteMs != nullptr && !received.empty())
+            *firstByteMs = Ms(received.front() - start);
         const size_t bytes = sim.ReceivedBytes().size() + sim.SentBytes().size();
         *wireMs = double(bytes) * BitsPerByte * 1e3 / baud;
     }
+}
+
+// The median time from the last byte of each reply to the first byte of the next command.
+double MedianGapUs(const sim::LocatorSim& sim) {
+    const std::string received = sim.ReceivedBytes();
+    const std::string sent = sim.SentBytes();
+    const std::vector<sim::LocatorSim::TimePoint> receivedAt = sim.ReceivedTimes();
+    const std::vector<sim::LocatorSim::TimePoint> sentAt = sim.SentTimes();
+    std::vector<size_t> replyEnds, commandStarts;
+    for (size_t i = 0; i < sent.size(); ++i)
+        if (sent[i] == '\n')
+            replyEnds.push_back(i);
+    for (size_t i = 0; i + 1 < received.size(); ++i)
+        if (received[i] == '\n')
+            commandStarts.push_back(i + 1);
+    std::vector<double> gaps;
+    for (size_t k = 0; k < replyEnds.size() && k < commandStarts.size(); ++k)
+        if (replyEnds[k] < sentAt.size() && commandStarts[k] < receivedAt.size())
+            gaps.push_back(std::chrono::duration<double, std::micro>(receivedAt[commandStarts[k]] -
+                                                                     sentAt[replyEnds[k]])
+                               .count());
+    return bench::Median(gaps);
 }
 
 // The floor: the same lines written one after another, each reply read up to its CR LF.
@@ -93,7 +124,8 @@ bool Floor(RS232& port, sim::LocatorSim& sim, int baud, Operation& operation) {
             reply.push_back(byte);
         }
     }
-    Measure(sim, start, baud, operation.floorMs, nullptr);
+    Measure(sim, start, baud, operation.floorMs);
+    operation.floorGapUs = MedianGapUs(sim);
     return true;
 }
 
@@ -129,15 +161,19 @@ bool RunAt(int baud, int runs, std::vector<Run>& results) {
         for (int i = 0; i < runs && ok; ++i) {
             Run run;
             Clock::time_point press = Press(ui.MMMainConnect, sim);
-            Measure(sim, press, baud, run.connect.windowMs, &run.connect.wireMs);
+            Measure(sim, press, baud, run.connect.windowMs, &run.connect.wireMs,
+                    &run.connect.firstByteMs);
             run.connect.lines = sim.ReceivedLines();
+            run.connect.windowGapUs = MedianGapUs(sim);
             if (!ui.MMMainDisconnect->isEnabled()) {
                 ok = false;
                 break;
             }
             press = Press(ui.MMMainWrite, sim);
-            Measure(sim, press, baud, run.write.windowMs, &run.write.wireMs);
+            Measure(sim, press, baud, run.write.windowMs, &run.write.wireMs,
+                    &run.write.firstByteMs);
             run.write.lines = sim.ReceivedLines();
+            run.write.windowGapUs = MedianGapUs(sim);
             // Nothing changed on the pages, so the disconnect asks nothing.
             ui.MMMainDisconnect->trigger();
             ok = floorPort.Open() && Floor(floorPort, sim, baud, run.connect) &&
@@ -248,8 +284,11 @@ int main(int argc, char** argv) {
         }
         if (raw) {
             for (const Run& run : results)
-                std::printf("%d %.3f %.3f %.3f %.3f\n", baud, run.connect.windowMs,
-                            run.connect.floorMs, run.write.windowMs, run.write.floorMs);
+                std::printf("%d %.3f %.3f %.3f %.3f %.3f %.3f %.0f %.0f %.0f %.0f\n", baud,
+                            run.connect.windowMs, run.connect.floorMs, run.write.windowMs,
+                            run.write.floorMs, run.connect.firstByteMs, run.write.firstByteMs,
+                            run.connect.windowGapUs, run.connect.floorGapUs, run.write.windowGapUs,
+                            run.write.floorGapUs);
             std::fflush(stdout);
             continue;
         }

@@ -4,6 +4,8 @@
 
 #include "CDeviceConf.h"
 #include "Cmanager.h"
+#include "ConfChecks.h"
+#include "ConfRefusal.h"
 #include "MessageBox.h"
 #include "NumberText.h"
 #include "QtMessageBox.h"
@@ -36,12 +38,14 @@ void TFDeviceSetTransmissionParams::FormShow() {
 
 void TFDeviceSetTransmissionParams::BBOKClick() {
     const QString refused =
-        QStringLiteral("Nie udało się zmienić ustawień.\nNieznany błąd danych.");
+        QStringLiteral("Nie udało się zmienić ustawień.\nNieznany błąd danych.\n");
     CDeviceConf conf = manager->EditConf();
     // A parity the device reported but the list cannot show leaves no item chosen; its index,
     // -1, would reach the device as 255, which the checks of the record do not catch.
     if (ui->CBParity->currentIndex() < 0) {
-        Refuse(refused, Title);
+        Refuse(refused + QString::fromUtf8("Wybierz kontrolę parzystości: %1.")
+                             .arg(ItemsInWords(ui->CBParity)),
+               Title);
         return;
     }
     conf.parity = static_cast<uint8_t>(ui->CBParity->currentIndex());
@@ -56,5 +60,13 @@ void TFDeviceSetTransmissionParams::BBOKClick() {
                               Title, platform::MB_OK | platform::MB_ICONINFORMATION);
         return;
     }
-    Refuse(refused, Title);
+    Refuse(refused + RefusalReason(conf), Title);
+}
+
+// The baud rate comes from the list, so of this dialog's own values only missing stop bits can
+// fail; any other refusal is a setting that another command changes.
+QString TFDeviceSetTransmissionParams::RefusalReason(const CDeviceConf& conf) const {
+    if (FirstConfFailure(conf).rule == ConfRule::Transmission)
+        return QString::fromUtf8("Wybierz bity stopu: %1.").arg(ItemsInWords(ui->CBStopBits));
+    return ConfRefusalReason(conf);
 }

@@ -20,7 +20,8 @@ namespace {
 const std::string Title = "Zmiana ustawień urządzenia";
 const std::string Taken =
     "Ustawienia zostały pomyślnie zmienione.\nMusisz zapisać zmiany do urządzenia.";
-const std::string Refused = "Nie udało się zmienić ustawień.\nNieznany błąd danych.";
+// The refusal's first two lines; the third says which setting is at fault.
+const std::string Refused = "Nie udało się zmienić ustawień.\nNieznany błąd danych.\n";
 
 class TransmissionDialog : public ::testing::Test {
 protected:
@@ -98,7 +99,9 @@ TEST_F(TransmissionDialog, EveryConfirmationRefusedWhileAnotherSettingFailsTheCh
         Choose("CBStopBits", stopBits);
         Choose("CBBaudRate", baud);
         const RecordedBox box = Confirm();
-        EXPECT_EQ(box.text, Refused);
+        EXPECT_EQ(box.text, Refused + "Współrzędna w wierszu „N:” jest poza zakresem: stopnie od 0 "
+                                      "do 90 (przy 90 minuty i sekundy równe 0), minuty od 0 do "
+                                      "59, sekundy od 0 do mniej niż 60.");
         EXPECT_EQ(box.flags, platform::MB_OK | platform::MB_ICONERROR);
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(manager.EditConf().stopBits, 0);
@@ -159,7 +162,7 @@ TEST(TransmissionDialogAfterRead, DeviceValuesOutsideTheListsAreShownAsTheFormHa
     boxes.Expect();
     Find<QPushButton>(dialog, "BBOK").click();
     ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_EQ(boxes.Boxes()[0].text, Refused);
+    EXPECT_EQ(boxes.Boxes()[0].text, Refused + "Wybierz bity stopu: 1 lub 2.");
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(manager.EditConf().stopBits, 3);
 
@@ -193,7 +196,8 @@ TEST(TransmissionDialogAfterRead, UnknownParityIsRefusedAndNeverWritten) {
     boxes.Expect();
     Find<QPushButton>(dialog, "BBOK").click();
     ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_EQ(boxes.Boxes()[0].text, Refused);
+    EXPECT_EQ(boxes.Boxes()[0].text,
+              Refused + "Wybierz kontrolę parzystości: Brak, Nieparzystość lub Parzystość.");
     EXPECT_EQ(boxes.Boxes()[0].title, Title);
     EXPECT_EQ(boxes.Boxes()[0].flags, platform::MB_OK | platform::MB_ICONERROR);
     EXPECT_TRUE(dialog.isVisible());
