@@ -32,8 +32,9 @@ std::string MaskPasswords(std::string text, std::vector<std::string> passwords) 
     std::erase_if(passwords, [](const std::string& password) {
         return password.size() < ShortestMaskedPassword;
     });
-    std::sort(passwords.begin(), passwords.end(),
-              [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    std::stable_sort(
+        passwords.begin(), passwords.end(),
+        [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
     const std::string_view mask = Mask;
     for (const std::string& password : passwords) {
         for (std::size_t at = text.find(password); at != std::string::npos;
