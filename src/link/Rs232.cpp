@@ -58,6 +58,7 @@ bool RS232::SetReadTimeout(int32_t milliseconds) {
 bool RS232::Open() {
     if (isOpen)
         return false;
+    openFailure = OpenFailure{};
     isOpen = OpenPort();
     return isOpen;
 }
@@ -84,6 +85,10 @@ bool RS232::Write(const std::string& text) {
     if (text.empty())
         return true;
     return WritePort(text.data(), text.size());
+}
+
+void RS232::SetProcessTable(std::shared_ptr<const ProcessTable> table) {
+    processes = std::move(table);
 }
 
 std::size_t RS232::DiscardInput() {
