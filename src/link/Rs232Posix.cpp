@@ -77,12 +77,12 @@ bool RefuseHolder(OpenFailure& failure, int pid, std::string name) {
     return Refuse(failure, failure.process.empty() ? Kind::ExclusiveMode : Kind::HeldByProcess);
 }
 
-// Where the COM name's link leads when that is no device: "" when there is no link at all.
+// Where the COM name's link leads when that is no device; the name itself when there is no link.
 std::string LinkTarget(const std::string& folder, const std::string& name) {
     std::error_code error;
     const auto target = std::filesystem::read_symlink(std::filesystem::path(folder) / name, error);
     if (error)
-        return "";
+        return name;
     return (std::filesystem::path(folder) / target).lexically_normal().string();
 }
 
