@@ -5,11 +5,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "OpenFailure.h"
 #include "ParityMarkDecoder.h"
+
+class ProcessTable;
 
 class RS232 {
 public:
@@ -33,6 +36,8 @@ public:
     // Asked at least every 100 ms while a write waits for the line; when it says stop, the write
     // gives false. An empty function never stops.
     void SetStopCheck(std::function<bool()> check) { stopCheck = std::move(check); }
+    // Where Open looks for other processes that hold a serial device; /proc when none is set.
+    void SetProcessTable(std::shared_ptr<const ProcessTable> table);
 
     // The cause of the last failed Open; Kind::None after a successful one.
     const OpenFailure& LastOpenFailure() const { return openFailure; }
@@ -63,6 +68,8 @@ private:
     ParityMarkDecoder marks;
     std::string carry; // the read buffer: decoded bytes from the driver not yet delivered
     std::function<bool()> stopCheck;
+    std::shared_ptr<const ProcessTable> processes;
+    std::shared_ptr<void> hold; // what the platform holds beside the handle while open
 
     intptr_t handle = -1; // a descriptor here, a HANDLE on Windows
     int32_t readTimeout = 0;

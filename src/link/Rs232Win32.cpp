@@ -1,6 +1,7 @@
 // RS232 on the Win32 serial calls: one synchronous handle, the line settings in a DCB, a single
 // total read timeout and no write timeout.
 #include "Rs232.h"
+#include "Win32LineSettings.h"
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
@@ -11,8 +12,6 @@
 #include <utility>
 
 namespace {
-
-static_assert(sizeof(DCB) == 28, "the device control block is 28 bytes");
 
 HANDLE AsHandle(intptr_t value) {
     return reinterpret_cast<HANDLE>(value);
@@ -37,57 +36,18 @@ private:
     HANDLE port;
 };
 
-DCB LineSettings(int32_t baudRate, uint8_t parity, uint8_t stopBits) {
-    DCB dcb{};
-    dcb.DCBlength = sizeof(DCB);
-    dcb.BaudRate = static_cast<DWORD>(baudRate);
-    dcb.fBinary = 1;
-    dcb.fParity = parity != 0 ? 1 : 0;
-    dcb.fOutxCtsFlow = 0;
-    dcb.fOutxDsrFlow = 0;
-    dcb.fDtrControl = DTR_CONTROL_DISABLE;
-    dcb.fDsrSensitivity = 0;
-    dcb.fTXContinueOnXoff = 1;
-    dcb.fOutX = 0;
-    dcb.fInX = 0;
-    dcb.fErrorChar = 0;
-    dcb.fNull = 1;
-    dcb.fRtsControl = RTS_CONTROL_DISABLE;
-    dcb.fAbortOnError = 0;
-    dcb.fDummy2 = 0;
-    dcb.wReserved = 0;
-    dcb.XonLim = 1024;
-    dcb.XoffLim = 1024;
-    dcb.ByteSize = 8;
-    dcb.Parity = parity; // NOPARITY, ODDPARITY and EVENPARITY are 0, 1 and 2
-    dcb.StopBits = stopBits == 2 ? TWOSTOPBITS : ONESTOPBIT;
-    dcb.XonChar = 0x11;
-    dcb.XoffChar = 0x12;
-    dcb.ErrorChar = 0x58;
-    dcb.EofChar = 0x1B;
-    dcb.EvtChar = 0x1B;
-    dcb.wReserved1 = 0;
-    return dcb;
-}
-
 constexpr DWORD readChunk = 4096;
 
 // A read gives what is queued at once, waits up to `firstByteMs` for a first byte when nothing
 // is, and returns as soon as one is there. No write timeout.
 bool ApplyTimeouts(HANDLE port, DWORD firstByteMs) {
-    COMMTIMEOUTS timeouts{};
-    timeouts.ReadIntervalTimeout = MAXDWORD;
-    timeouts.ReadTotalTimeoutMultiplier = MAXDWORD;
-    timeouts.ReadTotalTimeoutConstant = firstByteMs;
-    timeouts.WriteTotalTimeoutMultiplier = 0;
-    timeouts.WriteTotalTimeoutConstant = 0;
+    COMMTIMEOUTS timeouts = Win32Timeouts(firstByteMs);
     return SetCommTimeouts(port, &timeouts) != 0;
 }
 
 // A read gives what is queued at once, nothing when nothing is.
 bool ApplyNoWait(HANDLE port) {
-    COMMTIMEOUTS timeouts{};
-    timeouts.ReadIntervalTimeout = MAXDWORD;
+    COMMTIMEOUTS timeouts = Win32NoWaitTimeouts();
     return SetCommTimeouts(port, &timeouts) != 0;
 }
 
@@ -115,7 +75,7 @@ bool RS232::OpenPort() {
                                 OPEN_EXISTING, 0, nullptr));
     if (!port.IsValid())
         return false;
-    DCB dcb = LineSettings(baudRate, parity, stopBits);
+    DCB dcb = Win32LineSettings(baudRate, parity, stopBits);
     if (!SetCommState(port.Get(), &dcb))
         return false;
     if (!ApplyTimeouts(port.Get(), FirstByteWait(readTimeout)))

@@ -11,6 +11,9 @@
 #include "TerminationSignals.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <exception>
 #include <memory>
 #include <string>
@@ -24,8 +27,23 @@ void ShowException(const std::string& message) {
     platform::MessageBox(message, applicationTitle, platform::MB_OK | platform::MB_ICONERROR);
 }
 
+// Qt's own texts (an edit's context menu, a box's buttons) in Polish like the program's; a
+// Windows package carries the translation in translations/ beside the program.
+void LoadQtTranslation(QTranslator& translator) {
+    const QString folders[] = {QCoreApplication::applicationDirPath() + "/translations",
+                               QLibraryInfo::path(QLibraryInfo::TranslationsPath)};
+    for (const QString& folder : folders) {
+        if (translator.load(QLocale(QLocale::Polish, QLocale::Poland), "qtbase", "_", folder)) {
+            QCoreApplication::installTranslator(&translator);
+            return;
+        }
+    }
+}
+
 void Run(QApplication& application) {
     QApplication::setApplicationName(QString::fromLatin1(applicationTitle));
+    QTranslator qtTranslation;
+    LoadQtTranslation(qtTranslation);
     // The installed menu entry, by which a Wayland desktop finds the window's icon.
     QApplication::setDesktopFileName(QStringLiteral("nuvar-konfigurator"));
     platform::InstallQtPolishTexts();
