@@ -8,6 +8,7 @@
 #include "QtSynchronize.h"
 #include "ShownReport.h"
 #include "TerminationSignals.h"
+#include "UnderWine.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -64,6 +65,10 @@ void Run(QApplication& application) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // Qt's default engine on Windows draws through GDI, and under wine the text in edits stays
+    // invisible then; its FreeType engine shows it. A platform the user chose stays.
+    if (RunningUnderWine() && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "windows:fontengine=freetype");
     QApplication application(argc, argv);
     try {
         Run(application);
