@@ -10,7 +10,7 @@
 #include "PortFolder.h"
 #include "PortMap.h"
 #include "SimPort.h"
-#include "UnderWine.h"
+#include "WineSkip.h"
 
 #include <QComboBox>
 #include <QLineEdit>
