@@ -7,7 +7,7 @@
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -151,7 +151,13 @@ TEST_F(MainWindowTest, PagesHoldTheirControlsWithTheirCaptions) {
     EXPECT_EQ(pages->currentIndex(), 1);
     EXPECT_EQ(Form().Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_TRUE(Form().Memo1->isReadOnly());
-    EXPECT_TRUE(QFontInfo(Form().Memo1->font()).fixedPitch()) << "replies line up in columns";
+    // Replies line up in columns: every character as wide as any other (some fixed-width fonts
+    // do not say they are).
+    const QFontMetrics log(Form().Memo1->font());
+    for (const char* text : {"iiiiiiiiii", "..........", "0000000000", "łłłłłłłłłł", "          "})
+        EXPECT_EQ(log.horizontalAdvance(QString::fromUtf8(text)),
+                  log.horizontalAdvance(QStringLiteral("WWWWWWWWWW")))
+            << text;
     EXPECT_EQ(Form().LVNumbers->columnCount(), 1);
     EXPECT_TRUE(Form().LVNumbers->isHeaderHidden());
     EXPECT_EQ(Form().LVNumbers->editTriggers(), QAbstractItemView::NoEditTriggers);
