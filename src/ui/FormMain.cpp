@@ -12,7 +12,6 @@
 #include "FormSetPassword.h"
 #include "MessageBox.h"
 #include "NumberText.h"
-#include "Pictures.h"
 #include "QtMessageBox.h"
 #include "QtText.h"
 #include "TabFrameStyle.h"
@@ -20,11 +19,13 @@
 
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLayout>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
 #include <array>
+#include <initializer_list>
 
 TFMain* FMain = nullptr;
 
@@ -112,6 +113,14 @@ QString RefusalMessage(const CDeviceConf& conf) {
     return QString::fromUtf8("Ustawienia nie zostały przyjęte.");
 }
 
+// One of the program's own pictures, in each size it comes in.
+QIcon Picture(const QString& name, std::initializer_list<int> sizes) {
+    QIcon icon;
+    for (int size : sizes)
+        icon.addFile(QStringLiteral(":/pictures/%1-%2.png").arg(name).arg(size), QSize(size, size));
+    return icon;
+}
+
 bool ToInt(const QLineEdit* edit, int32_t& value) {
     return platform::TextToInt(platform::ToCp1250(edit->text()), value);
 }
@@ -174,10 +183,10 @@ void TFMain::SetUpControls() {
 }
 
 void TFMain::SetUpPictures() {
-    setWindowIcon(pictures::Window());
-    ui->SBAddNumber->setIcon(pictures::AddNumber());
-    ui->SBDeleteNumber->setIcon(pictures::DeleteNumber());
-    ui->BBSave->setIcon(pictures::SaveSettings());
+    setWindowIcon(Picture(QStringLiteral("nuvar-konfigurator"), {16, 24, 32, 48, 64, 128, 256}));
+    ui->SBAddNumber->setIcon(Picture(QStringLiteral("add-number"), {16, 24, 32, 48}));
+    ui->SBDeleteNumber->setIcon(Picture(QStringLiteral("delete-number"), {16, 24, 32, 48}));
+    ui->BBSave->setIcon(Picture(QStringLiteral("save-settings"), {16, 24, 32, 48}));
     ui->BBLoad->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
 }
 
