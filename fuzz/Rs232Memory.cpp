@@ -30,11 +30,19 @@ bool RS232::ReadPort(char* buffer, int wanted, unsigned& received) {
             received = static_cast<unsigned>(count);
             return !device.HangsUp();
         }
-        const std::string raw = device.Take(std::min<std::size_t>(512, room - count));
-        count += Deliver(raw, buffer + count, room - count);
+        Keep(device.Take(4096));
+        count += TakeCarried(buffer + count, room - count);
     }
     received = static_cast<unsigned>(count);
     return true;
+}
+
+std::size_t RS232::DrainPort() {
+    MemoryPort& device = MemoryPort::Instance();
+    std::size_t kept = 0;
+    while (!device.Drained())
+        kept += Keep(device.Take(4096));
+    return kept;
 }
 
 bool RS232::WritePort(const char* data, std::size_t size) {

@@ -1,5 +1,9 @@
-// The default login password comes from the build, so that it lives in exactly one place.
 #include "CConnOptions.h"
+
+// A build may name another default password.
+#ifndef NUVAR_DEFAULT_LOGIN_PASSWORD
+#define NUVAR_DEFAULT_LOGIN_PASSWORD "pilo"
+#endif
 
 const std::string& CConnOptions::DefaultPassword() {
     static const std::string password = NUVAR_DEFAULT_LOGIN_PASSWORD;

@@ -14,6 +14,8 @@
 #include <algorithm>
 
 namespace {
+const QString cancellingTitle = QStringLiteral("Trwa przerywanie...");
+
 QString TitleOf(uint8_t task, const QString& designed) {
     switch (task) {
     case ctLogin:
@@ -54,6 +56,7 @@ void TFContact::FitToFont() {
     int titleWidth = 0;
     for (uint8_t kind = ctLogin; kind <= ctLogout; ++kind)
         titleWidth = std::max(titleWidth, metrics.horizontalAdvance(TitleOf(kind, {})));
+    titleWidth = std::max(titleWidth, metrics.horizontalAdvance(cancellingTitle));
     const int wider = std::max(0, titleWidth - title->width());
     const int lower = std::max(0, metrics.height() - title->height());
     // What the caption and its picture take, with the style's margins around them.
@@ -128,9 +131,13 @@ void TFContact::TTimerTimer() {
     done(succeeded ? QDialog::Accepted : QDialog::Rejected);
 }
 
+// The stop takes effect only at the next reply byte, up to a read timeout later: until the
+// dialog closes it shows that the press was taken.
 void TFContact::BBCancelClick() {
     if (thread) {
         thread->Terminate();
+        ui->BBCancel->setEnabled(false);
+        ui->LTitle->setText(cancellingTitle);
     }
 }
 

@@ -12,7 +12,6 @@ public:
     void Reset(bool marking);
     // Appends the bytes that `raw` stands for; a mark split across calls is completed later.
     void Decode(std::string_view raw, std::string& out);
-    bool InsideMark() const { return state != State::Plain; }
 
 private:
     enum class State : uint8_t { Plain, AfterEscape, AfterMark };

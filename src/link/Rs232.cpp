@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -80,6 +81,15 @@ bool RS232::Write(const std::string& text) {
     return WritePort(text.data(), text.size());
 }
 
+std::size_t RS232::DiscardInput() {
+    if (!isOpen)
+        return 0;
+    const std::size_t buffered = std::exchange(carry, std::string()).size();
+    const std::size_t drained = DrainPort();
+    carry.clear();
+    return buffered + drained;
+}
+
 std::size_t RS232::TakeCarried(char* buffer, std::size_t room) {
     const std::size_t count = std::min(carry.size(), room);
     std::memcpy(buffer, carry.data(), count);
@@ -87,13 +97,11 @@ std::size_t RS232::TakeCarried(char* buffer, std::size_t room) {
     return count;
 }
 
-std::size_t RS232::Deliver(std::string_view raw, char* buffer, std::size_t room) {
-    std::string decoded;
-    marks.Decode(raw, decoded);
+std::size_t RS232::Keep(std::string_view raw) {
+    const std::size_t before = carry.size();
+    marks.Decode(raw, carry);
     // The line's NUL bytes are discarded, as the port's settings ask.
-    decoded.erase(std::remove(decoded.begin(), decoded.end(), '\0'), decoded.end());
-    const std::size_t fit = std::min(decoded.size(), room);
-    std::memcpy(buffer, decoded.data(), fit);
-    carry.append(decoded, fit);
-    return fit;
+    carry.erase(std::remove(carry.begin() + static_cast<std::ptrdiff_t>(before), carry.end(), '\0'),
+                carry.end());
+    return carry.size() - before;
 }

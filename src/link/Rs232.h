@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,13 @@ public:
     // Waits until `wanted` bytes arrived or the read timeout passed; a timeout is not a failure.
     bool Read(char* buffer, int wanted, unsigned& received);
     bool Write(const std::string& text);
+    // Throws away what has arrived and not been read: the read buffer and the driver's queue,
+    // without waiting. Gives the number of bytes as Read would have delivered them (parity marks
+    // undone, NULs dropped); 0 on a closed port.
+    std::size_t DiscardInput();
+    // Asked at least every 100 ms while a write waits for the line; when it says stop, the write
+    // gives false. An empty function never stops.
+    void SetStopCheck(std::function<bool()> check) { stopCheck = std::move(check); }
 
     // The cause of the last failed Open; Kind::None after a successful one.
     const OpenFailure& LastOpenFailure() const { return openFailure; }
@@ -42,16 +50,19 @@ private:
     void ClosePort();
     bool ReadPort(char* buffer, int wanted, unsigned& received);
     bool WritePort(const char* data, std::size_t size);
+    // Reads what the driver holds without waiting, into the read buffer; gives the bytes added.
+    std::size_t DrainPort();
 
-    // What the backends share: bytes carried over from the last read go first; bytes from the
-    // driver have their parity marks undone and their NULs dropped, and what does not fit the
-    // caller's buffer is carried over. Both give how many bytes went into `buffer`.
+    // What the backends share: the read buffer is served first; bytes from the driver have their
+    // parity marks undone and their NULs dropped before they join it.
     std::size_t TakeCarried(char* buffer, std::size_t room);
-    std::size_t Deliver(std::string_view raw, char* buffer, std::size_t room);
+    std::size_t Keep(std::string_view raw);
+    bool StopRequested() const { return stopCheck && stopCheck(); }
 
     OpenFailure openFailure;
     ParityMarkDecoder marks;
-    std::string carry; // decoded bytes that did not fit the caller's buffer
+    std::string carry; // the read buffer: decoded bytes from the driver not yet delivered
+    std::function<bool()> stopCheck;
 
     intptr_t handle = -1; // a descriptor here, a HANDLE on Windows
     int32_t readTimeout = 0;

@@ -66,17 +66,16 @@ std::optional<speed_t> StandardSpeed(int32_t baud) {
     }
 }
 
-// With parity on, the check stays on as the line settings ask, and PARMRK makes the driver mark
-// an error byte instead of turning it into a NUL (plain INPCK) or dropping it (IGNPAR); the
-// marks are undone on reading, so such bytes are delivered as received.
+// Every flag is set from scratch, so that nothing another program left on the line (mark or
+// space parity through CMSPAR, translations, echo, flow control) survives. With parity on, the
+// check stays on as the line settings ask, and PARMRK makes the driver mark an error byte
+// instead of turning it into a NUL (plain INPCK) or dropping it (IGNPAR); the marks are undone
+// on reading, so such bytes are delivered as received.
 void MakeRaw(termios& line, uint8_t parity, uint8_t stopBits) {
-    line.c_iflag &=
-        ~(BRKINT | PARMRK | INPCK | IGNPAR | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY);
-    line.c_iflag |= IGNBRK;
-    line.c_oflag &= ~OPOST;
-    line.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-    line.c_cflag &= ~(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
-    line.c_cflag |= CS8 | CLOCAL | CREAD;
+    line.c_iflag = IGNBRK;
+    line.c_oflag = 0;
+    line.c_lflag = 0;
+    line.c_cflag = CS8 | CLOCAL | CREAD;
     if (parity != 0) {
         line.c_cflag |= PARENB | (parity == 1 ? PARODD : 0);
         line.c_iflag |= INPCK | PARMRK;
@@ -87,12 +86,13 @@ void MakeRaw(termios& line, uint8_t parity, uint8_t stopBits) {
     line.c_cc[VTIME] = 0;
 }
 
-// What the port relies on; a pseudo-terminal keeps no parity enable bit, so that one is left out.
+// Every flag as asked; a pseudo-terminal keeps no parity enable bit, so that one is left out.
+// The speeds are compared on their own.
 bool HoldsLine(const termios& wanted, const termios& applied) {
-    constexpr tcflag_t framing = CSIZE | CSTOPB | PARODD | CLOCAL | CREAD | CRTSCTS;
+    constexpr tcflag_t notCompared = PARENB | CBAUD | CBAUDEX | CIBAUD;
     return applied.c_iflag == wanted.c_iflag && applied.c_oflag == wanted.c_oflag &&
            applied.c_lflag == wanted.c_lflag &&
-           (applied.c_cflag & framing) == (wanted.c_cflag & framing) &&
+           (applied.c_cflag & ~notCompared) == (wanted.c_cflag & ~notCompared) &&
            applied.c_cc[VMIN] == wanted.c_cc[VMIN] && applied.c_cc[VTIME] == wanted.c_cc[VTIME] &&
            cfgetospeed(&applied) == cfgetospeed(&wanted) &&
            cfgetispeed(&applied) == cfgetispeed(&wanted);
@@ -127,6 +127,18 @@ int RemainingMs(std::chrono::steady_clock::time_point deadline) {
 }
 
 enum class Wait { Readable, TimedOut, Failed };
+
+constexpr std::size_t readChunk = 4096;
+constexpr int stopCheckMs = 100;
+
+// One read of what the driver holds, up to a chunk; the descriptor never blocks.
+ssize_t ReadAvailable(int fd, char (&raw)[readChunk]) {
+    for (;;) {
+        const ssize_t got = ::read(fd, raw, sizeof raw);
+        if (got >= 0 || errno != EINTR)
+            return got;
+    }
+}
 
 // A hang-up or a vanished device ends the wait at once, after any bytes still queued.
 Wait WaitReadable(int fd, std::chrono::steady_clock::time_point deadline) {
@@ -177,7 +189,6 @@ bool RS232::ReadPort(char* buffer, int wanted, unsigned& received) {
     const int fd = static_cast<int>(handle);
     const auto room = static_cast<std::size_t>(wanted);
     std::size_t count = TakeCarried(buffer, room);
-    char raw[512];
     while (count < room) {
         const Wait wait = WaitReadable(fd, deadline);
         if (wait == Wait::TimedOut)
@@ -186,19 +197,29 @@ bool RS232::ReadPort(char* buffer, int wanted, unsigned& received) {
             received = static_cast<unsigned>(count);
             return false;
         }
-        // Never more than still wanted: marks and NULs only shrink, so nothing read is left over.
-        const ssize_t got = ::read(fd, raw, std::min(sizeof raw, room - count));
-        if (got < 0 && (errno == EINTR || errno == EAGAIN))
+        // All that is there in one call: the read buffer serves the next bytes without one.
+        char raw[readChunk];
+        const ssize_t got = ReadAvailable(fd, raw);
+        if (got < 0 && errno == EAGAIN)
             continue;
         if (got <= 0) {
             received = static_cast<unsigned>(count); // readable but empty: the device is gone
             return false;
         }
-        count += Deliver(std::string_view(raw, static_cast<std::size_t>(got)), buffer + count,
-                         room - count);
+        Keep(std::string_view(raw, static_cast<std::size_t>(got)));
+        count += TakeCarried(buffer + count, room - count);
     }
     received = static_cast<unsigned>(count);
     return true;
+}
+
+std::size_t RS232::DrainPort() {
+    const int fd = static_cast<int>(handle);
+    std::size_t kept = 0;
+    char raw[readChunk];
+    for (ssize_t got; (got = ReadAvailable(fd, raw)) > 0;)
+        kept += Keep(std::string_view(raw, static_cast<std::size_t>(got)));
+    return kept;
 }
 
 bool RS232::WritePort(const char* data, std::size_t size) {
@@ -215,7 +236,13 @@ bool RS232::WritePort(const char* data, std::size_t size) {
         if (put == 0 || errno != EAGAIN)
             return false;
         pollfd waiter{fd, POLLOUT, 0};
-        if (poll(&waiter, 1, -1) < 0 && errno != EINTR)
+        int ready = 0;
+        while (ready == 0) {
+            if (StopRequested())
+                return false;
+            ready = poll(&waiter, 1, stopCheckMs);
+        }
+        if (ready < 0 && errno != EINTR)
             return false;
         if ((waiter.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0 &&
             (waiter.revents & POLLOUT) == 0)

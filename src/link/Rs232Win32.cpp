@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -69,19 +70,30 @@ DCB LineSettings(int32_t baudRate, uint8_t parity, uint8_t stopBits) {
     return dcb;
 }
 
-bool ApplyTimeouts(HANDLE port, DWORD readTotal) {
+constexpr DWORD readChunk = 4096;
+
+// A read gives what is queued at once, waits up to `firstByteMs` for a first byte when nothing
+// is, and returns as soon as one is there. No write timeout.
+bool ApplyTimeouts(HANDLE port, DWORD firstByteMs) {
     COMMTIMEOUTS timeouts{};
-    timeouts.ReadIntervalTimeout = 0;
-    timeouts.ReadTotalTimeoutMultiplier = 0;
-    timeouts.ReadTotalTimeoutConstant = readTotal;
+    timeouts.ReadIntervalTimeout = MAXDWORD;
+    timeouts.ReadTotalTimeoutMultiplier = MAXDWORD;
+    timeouts.ReadTotalTimeoutConstant = firstByteMs;
     timeouts.WriteTotalTimeoutMultiplier = 0;
     timeouts.WriteTotalTimeoutConstant = 0;
     return SetCommTimeouts(port, &timeouts) != 0;
 }
 
-// Moves the bytes other than NUL to the front; gives how many remain.
-DWORD DropNuls(char* bytes, DWORD count) {
-    return static_cast<DWORD>(std::remove(bytes, bytes + count, '\0') - bytes);
+// A read gives what is queued at once, nothing when nothing is.
+bool ApplyNoWait(HANDLE port) {
+    COMMTIMEOUTS timeouts{};
+    timeouts.ReadIntervalTimeout = MAXDWORD;
+    return SetCommTimeouts(port, &timeouts) != 0;
+}
+
+// The constant must stay below MAXDWORD; zero or less is no total timeout at all.
+DWORD FirstByteWait(int32_t readTimeout) {
+    return readTimeout > 0 ? static_cast<DWORD>(readTimeout) : MAXDWORD - 1;
 }
 
 // A short read is a timeout while the port still answers. A vanished adapter, and under wine a
@@ -106,8 +118,9 @@ bool RS232::OpenPort() {
     DCB dcb = LineSettings(baudRate, parity, stopBits);
     if (!SetCommState(port.Get(), &dcb))
         return false;
-    if (!ApplyTimeouts(port.Get(), static_cast<DWORD>(readTimeout)))
+    if (!ApplyTimeouts(port.Get(), FirstByteWait(readTimeout)))
         return false;
+    carry.clear();
     handle = reinterpret_cast<intptr_t>(port.Release());
     return true;
 }
@@ -117,46 +130,64 @@ void RS232::ClosePort() {
 }
 
 // The port drops NULs itself (fNull), but not every serial driver honours that flag (wine does
-// not), so they are dropped here as well; then the read goes on for the bytes still wanted in
-// the time that is left, which means setting a shorter total timeout for that one read.
+// not), so Keep drops them as well. Each ReadFile asks for no more than is still wanted: wine
+// leaves out the return at the first byte and waits for the whole count, and with NULs dropped
+// nothing read is then left over. A read that still wants bytes waits for the next one in the
+// time that is left.
 bool RS232::ReadPort(char* buffer, int wanted, unsigned& received) {
     using Clock = std::chrono::steady_clock;
     const HANDLE port = AsHandle(handle);
     const auto start = Clock::now();
-    DWORD count = 0;
-    bool shortened = false;
+    const auto room = static_cast<std::size_t>(wanted);
+    const DWORD usual = FirstByteWait(readTimeout);
+    DWORD wait = usual;
+    std::size_t count = TakeCarried(buffer, room);
     bool ok = true;
-    for (;;) {
-        const DWORD asked = static_cast<DWORD>(wanted) - count;
-        DWORD got = 0;
-        if (!ReadFile(port, buffer + count, asked, &got, nullptr)) {
-            ok = false;
-            break;
-        }
-        count += DropNuls(buffer + count, got);
-        if (count == static_cast<DWORD>(wanted))
-            break;
-        if (got < asked) {
-            ok = StillThere(port);
-            break;
-        }
-        // Zero or less is no total timeout at all: the settings of Open wait as they are.
+    while (count < room) {
         if (readTimeout > 0) {
             const auto spent =
-                std::chrono::ceil<std::chrono::milliseconds>(Clock::now() - start).count();
+                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
             if (spent >= readTimeout)
                 break;
-            if (!ApplyTimeouts(port, static_cast<DWORD>(readTimeout - spent))) {
+            const auto left = static_cast<DWORD>(readTimeout - spent);
+            if (left != wait && !ApplyTimeouts(port, left)) {
                 ok = false;
                 break;
             }
-            shortened = true;
+            wait = left;
         }
+        char raw[readChunk];
+        const auto asked = static_cast<DWORD>(std::min<std::size_t>(room - count, readChunk));
+        DWORD got = 0;
+        if (!ReadFile(port, raw, asked, &got, nullptr)) {
+            ok = false;
+            break;
+        }
+        if (got == 0) {
+            ok = StillThere(port);
+            break;
+        }
+        Keep(std::string_view(raw, got));
+        count += TakeCarried(buffer + count, room - count);
     }
-    if (shortened && !ApplyTimeouts(port, static_cast<DWORD>(readTimeout)))
+    if (wait != usual && !ApplyTimeouts(port, usual))
         ok = false;
-    received = count;
+    received = static_cast<unsigned>(count);
     return ok;
+}
+
+// Read out, not purged: what goes is counted.
+std::size_t RS232::DrainPort() {
+    const HANDLE port = AsHandle(handle);
+    if (!ApplyNoWait(port))
+        return 0;
+    std::size_t kept = 0;
+    char raw[readChunk];
+    DWORD got = 0;
+    while (ReadFile(port, raw, readChunk, &got, nullptr) && got > 0)
+        kept += Keep(std::string_view(raw, got));
+    ApplyTimeouts(port, FirstByteWait(readTimeout));
+    return kept;
 }
 
 bool RS232::WritePort(const char* data, std::size_t size) {

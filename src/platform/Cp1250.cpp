@@ -20,24 +20,6 @@ constexpr std::array<char16_t, 128> upperHalf = {
     0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,
 };
 
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 // One code point from UTF-8 at `at`; a malformed sequence gives U+FFFD and skips one byte.
 char32_t NextUtf8(std::string_view text, size_t& at) {
     auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
@@ -92,14 +74,6 @@ std::string Utf8ToCp1250(std::string_view utf8) {
             byte = '?';
         out += static_cast<char>(byte);
     }
-    return out;
-}
-
-std::string Cp1250ToUtf8(std::string_view cp1250) {
-    std::string out;
-    out.reserve(cp1250.size() * 2);
-    for (char c : cp1250)
-        AppendUtf8(out, Cp1250ToUnicode(static_cast<unsigned char>(c)));
     return out;
 }
 

@@ -12,8 +12,7 @@ char16_t Cp1250ToUnicode(unsigned char byte);
 // False when the code point has no byte in Windows-1250.
 bool UnicodeToCp1250(char16_t codePoint, unsigned char& byte);
 
-// Whole texts through UTF-8, for the core's literals and for tests.
-std::string Utf8ToCp1250(std::string_view utf8); // characters with no byte become '?'
-std::string Cp1250ToUtf8(std::string_view cp1250);
+// The core's UTF-8 literals as Windows-1250; characters with no byte become '?'.
+std::string Utf8ToCp1250(std::string_view utf8);
 
 } // namespace platform

@@ -2,8 +2,9 @@
 // transfer between the settings pages and the manager's edited configuration.
 #include "FormMain.h"
 
+#include "AltLetterFilter.h"
 #include "CContactThread.h"
-#include "ConfChecks.h"
+#include "ConfRefusal.h"
 #include "DecimalSeparator.h"
 #include "FormAddNumber.h"
 #include "FormContact.h"
@@ -17,6 +18,8 @@
 #include "TabFrameStyle.h"
 #include "ui_FormMain.h"
 
+#include <QAbstractItemView>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QIcon>
@@ -49,9 +52,6 @@ std::array<CornerRow, CDeviceConf::BoundaryCount> CornerRows(Ui::FMain& ui) {
              {ui.EDegreeE, ui.EMinutesE, ui.ESecondsE, ui.CBDirectionE, 'E', 'W'}}};
 }
 
-const std::array<QString, CDeviceConf::BoundaryCount> rowNames = {
-    QStringLiteral("N:"), QStringLiteral("S:"), QStringLiteral("W:"), QStringLiteral("E:")};
-
 struct MaskBox {
     QCheckBox* box;
     uint16_t bit;
@@ -76,43 +76,6 @@ QString ConversionMessage() {
            QString::fromUtf8("' do oddzielenia części ułamkowej.");
 }
 
-// SetConf only answers yes or no; the sentence names the first rule the pages broke.
-QString RefusalMessage(const CDeviceConf& conf) {
-    const ConfFailure failure = FirstConfFailure(conf);
-    switch (failure.rule) {
-    case ConfRule::Transmission:
-        // Zero stop bits and zero baud: the record has never been filled by a read.
-        if (conf.stopBits == 0 && conf.baudRate == 0)
-            return QString::fromUtf8("Parametry transmisji urządzenia są jeszcze nieznane: "
-                                     "najpierw odczytaj ustawienia z urządzenia.");
-        return QString::fromUtf8("Parametry transmisji urządzenia są niepoprawne: bity stopu "
-                                 "muszą wynosić 1 lub 2, a prędkość 2400, 4800, 9600, 14400, "
-                                 "19200, 28800 lub 38400 (polecenie „Ustaw parametry transmisji "
-                                 "dla urządzenia”).");
-    case ConfRule::Boundary: {
-        const bool latitude = failure.index < 2;
-        return QString::fromUtf8("Współrzędna w wierszu „%1” jest poza zakresem: stopnie od 0 do "
-                                 "%2 (przy %2 minuty i sekundy równe 0), minuty od 0 do 59, "
-                                 "sekundy od 0 do mniej niż 60.")
-            .arg(rowNames.at(failure.index),
-                 latitude ? QStringLiteral("90") : QStringLiteral("180"));
-    }
-    case ConfRule::Password:
-        return QString::fromUtf8("Hasło urządzenia jest dłuższe niż 15 znaków: ustaw krótsze "
-                                 "hasło.");
-    case ConfRule::TimeHole:
-        return QString::fromUtf8("Czas między powiadomieniami musi wynosić od 30 do 604800 "
-                                 "sekund.");
-    case ConfRule::Number:
-        return QString::fromUtf8("Numer na pozycji %1 listy numerów autoryzowanych musi mieć 11 "
-                                 "cyfr i zaczynać się od 48.")
-            .arg(failure.index + 1);
-    case ConfRule::None:
-        break;
-    }
-    return QString::fromUtf8("Ustawienia nie zostały przyjęte.");
-}
-
 // One of the program's own pictures, in each size it comes in.
 QIcon Picture(const QString& name, std::initializer_list<int> sizes) {
     QIcon icon;
@@ -133,6 +96,7 @@ bool ToDouble(const QLineEdit* edit, double& value) {
 
 TFMain::TFMain(QWidget* owner) : QMainWindow(owner), ui(std::make_unique<Ui::FMain>()) {
     ui->setupUi(this);
+    AltLetterFilter::Install();
     SetUpControls();
     SetUpPictures();
     SetUpAccessibleNames();
@@ -156,6 +120,8 @@ void TFMain::SetUpControls() {
     // A reply with no space in it is as long as the device makes it, and breaking such a line at
     // word boundaries takes time that grows with its square: the log breaks lines anywhere.
     ui->Memo1->setWordWrapMode(QTextOption::WrapAnywhere);
+    // Replies are columns of fields: they line up only in a fixed-width font.
+    ui->Memo1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     // A fresh instance of the application's style under the proxy: the pages look as before. The
     // window owns it, and its children, the page control among them, go before it.
     if (QStyle* base = QStyleFactory::create(style()->name())) {
@@ -191,14 +157,23 @@ void TFMain::SetUpPictures() {
 }
 
 void TFMain::SetUpAccessibleNames() {
+    ui->Memo1->setAccessibleName(QStringLiteral("Log"));
     ui->LVNumbers->setAccessibleName(QString::fromUtf8("Numery autoryzowane"));
     const auto rows = CornerRows(*ui);
+    const std::array<QLabel*, CDeviceConf::BoundaryCount> rowLabels = {ui->LRowN, ui->LRowS,
+                                                                       ui->LRowW, ui->LRowE};
     for (size_t i = 0; i < rows.size(); ++i) {
-        const QString& row = rowNames.at(i);
+        const QString row = CornerRowName(static_cast<int>(i));
         rows[i].degrees->setAccessibleName(row + QStringLiteral(" stopnie"));
         rows[i].minutes->setAccessibleName(row + QStringLiteral(" minuty"));
         rows[i].seconds->setAccessibleName(row + QStringLiteral(" sekundy"));
-        rows[i].direction->setAccessibleName(row + QString::fromUtf8(" półkula"));
+        // On Linux a list is announced by its current item, whatever name it has: the row label
+        // and the description say which row it belongs to.
+        const QString hemisphere = row + QString::fromUtf8(" półkula");
+        rows[i].direction->setAccessibleName(hemisphere);
+        rows[i].direction->setAccessibleDescription(hemisphere);
+        rows[i].direction->view()->setAccessibleName(hemisphere);
+        rowLabels.at(i)->setBuddy(rows[i].direction);
     }
 }
 
@@ -379,6 +354,9 @@ void TFMain::AddNumberItem(const QString& number, bool checked) {
     auto* item = new QTreeWidgetItem(ui->LVNumbers, QStringList{number});
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     item->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+    // An empty slot shows blanks, which a screen reader would not read at all.
+    if (number.trimmed().isEmpty())
+        item->setData(0, Qt::AccessibleTextRole, QString::fromUtf8("Pusty numer"));
 }
 
 void TFMain::ConfToForm() {
@@ -432,6 +410,6 @@ bool TFMain::FormToConf(QString& errorText) {
             conf.notifyMask |= mask.bit;
     if (manager->SetConf(conf))
         return true;
-    errorText = RefusalMessage(conf);
+    errorText = ConfRefusalReason(conf);
     return false;
 }

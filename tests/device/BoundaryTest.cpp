@@ -1,6 +1,7 @@
 // The device text form of a corner, read and written with ',' and with '.' as the user's separator.
 #include "CLatitudeBoundary.h"
 #include "CLongitudeBoundary.h"
+#include "PolishLocale.h"
 #include "SeparatorScope.h"
 
 #include <gtest/gtest.h>
@@ -292,11 +293,9 @@ TEST_F(BoundaryCLocale, CommaSeparatorWorksUnderTheCLocale) {
     EXPECT_EQ(corner.ToText(), "N5212,3456");
 }
 
-TEST_F(BoundaryCLocale, PointSeparatorWorksUnderAPolishCLocale) {
-    // The build makes this locale in its own folder and points LOCPATH at it.
-    if (std::setlocale(LC_ALL, "pl_PL.UTF-8") == nullptr)
-        GTEST_SKIP() << "no pl_PL.UTF-8 locale (ctest points LOCPATH at the one the build makes)";
-    ASSERT_EQ(CPrintf(0.5), "0,5");
+using BoundaryPolishLocale = PolishLocale;
+
+TEST_F(BoundaryPolishLocale, PointSeparatorWorksUnderAPolishCLocale) {
     SeparatorScope point('.');
     CLongitudeBoundary corner;
     corner.FromText("E02100.5000");

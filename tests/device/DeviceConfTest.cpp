@@ -119,8 +119,15 @@ TEST(ConnOptions, StartValues) {
     EXPECT_EQ(options.password, CConnOptions::DefaultPassword());
 }
 
+#ifdef NUVAR_DEFAULT_LOGIN_PASSWORD
 TEST(ConnOptions, DefaultPasswordIsTheBuildSetting) {
-    EXPECT_EQ(CConnOptions::DefaultPassword(), BUILD_DEFAULT_LOGIN_PASSWORD);
+    EXPECT_EQ(CConnOptions::DefaultPassword(), NUVAR_DEFAULT_LOGIN_PASSWORD);
 }
+#else
+TEST(ConnOptions, BuiltInDefaultPasswordIsPilo) {
+    EXPECT_EQ(CConnOptions::DefaultPassword(), "pilo");
+    EXPECT_EQ(CConnOptions().password, "pilo");
+}
+#endif
 
 } // namespace

@@ -1,8 +1,24 @@
 // Windows-1250 bytes to QString and back.
 #include <gtest/gtest.h>
 
+#include <QStringDecoder>
+
 #include "Cp1250.h"
 #include "QtText.h"
+
+// Qt's own windows-1250 decoder decides each of the 256 bytes: a table that merely round-trips
+// could have any two characters swapped.
+TEST(QtText, EveryByteAsQtsWindows1250DecoderHasIt) {
+    QStringDecoder decoder("windows-1250");
+    ASSERT_TRUE(decoder.isValid()) << "this Qt has no windows-1250 decoder";
+    for (int b = 0; b < 256; ++b) {
+        const char byte = static_cast<char>(b);
+        const QString qt = decoder.decode(QByteArray(&byte, 1));
+        ASSERT_EQ(qt.size(), 1) << "byte " << b;
+        EXPECT_EQ(platform::Cp1250ToUnicode(static_cast<unsigned char>(b)), qt.at(0).unicode())
+            << "byte 0x" << std::hex << b;
+    }
+}
 
 TEST(QtText, EveryByteSurvivesTheRoundTrip) {
     std::string all;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "MainWindowFixture.h"
+#include "WireLines.h"
 
 #include "CContactThread.h"
 #include "FormContact.h"
@@ -36,17 +37,6 @@ inline std::vector<std::string> ReplyLines(const std::string& sent) {
     }
     return lines;
 }
-
-inline std::vector<std::string> CommandLines(const std::vector<std::string>& commands) {
-    std::vector<std::string> lines;
-    for (const std::string& command : commands)
-        lines.push_back(command + "\r\n");
-    return lines;
-}
-
-inline const std::vector<std::string> readCommands = {"GANM",   "GBND 0", "GBND 1", "GBND 2",
-                                                      "GBND 3", "GNMK",   "GNUM 0", "GNUM 1",
-                                                      "GNUM 2", "GTBN",   "GTPM"};
 
 // What Connect sends to an accepting device: the login, then the whole read.
 inline std::vector<std::string> ConnectLines(const std::string& password) {

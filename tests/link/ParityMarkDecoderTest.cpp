@@ -45,7 +45,9 @@ TEST(ParityMarkDecoder, DeliversTheReceivedBytesForEverySplit) {
             for (std::size_t at = 0; at < c.raw.size(); at += chunk)
                 decoder.Decode(std::string_view(c.raw).substr(at, chunk), out);
             EXPECT_EQ(out, c.delivered);
-            EXPECT_FALSE(decoder.InsideMark());
+            // Nothing is held back: the next plain byte follows at once.
+            decoder.Decode("Z", out);
+            EXPECT_EQ(out, c.delivered + "Z");
         }
     }
 }
@@ -56,12 +58,15 @@ TEST(ParityMarkDecoder, UnfinishedMarkWaitsAndResetForgetsIt) {
     std::string out;
     decoder.Decode(Bytes({'a', 0xFF, 0x00}), out);
     EXPECT_EQ(out, "a");
-    EXPECT_TRUE(decoder.InsideMark());
+    decoder.Decode("x", out);
+    EXPECT_EQ(out, "ax"); // the marked byte, completed by the next call
 
+    out.clear();
+    decoder.Decode(Bytes({'a', 0xFF, 0x00}), out);
     decoder.Reset(true);
-    EXPECT_FALSE(decoder.InsideMark());
-    decoder.Decode(Bytes({'b', 0xFF, 0xFF}), out);
-    EXPECT_EQ(out, Bytes({'a', 'b', 0xFF}));
+    // Held on to, the mark would take the first 0xFF and leave the second escaping the 'c'.
+    decoder.Decode(Bytes({0xFF, 0xFF, 'c'}), out);
+    EXPECT_EQ(out, Bytes({'a', 0xFF, 'c'}));
 }
 
 } // namespace

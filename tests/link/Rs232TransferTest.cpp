@@ -1,6 +1,11 @@
 // Reading and writing an open port against the master side of a pseudo-terminal.
+#include <fcntl.h>
+#include <poll.h>
+#include <sched.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -45,6 +50,99 @@ protected:
     PseudoTerminal line;
     RS232 port;
 };
+
+// A second descriptor on the slave, taken before the port opens, shows what the driver holds
+// for the port without taking any of it.
+class Rs232Queue : public Rs232Transfer {
+protected:
+    void SetUp() override {
+        Rs232Transfer::SetUp();
+        watcher = ::open(line.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        ASSERT_GE(watcher, 0);
+    }
+    void TearDown() override {
+        if (watcher >= 0)
+            close(watcher);
+    }
+
+    // Sends `bytes` and waits until the driver holds them all for the port, which is `marked`
+    // bytes more when it marks them.
+    void SendQueued(const std::string& bytes, int marked = 0) {
+        int before = 0;
+        ASSERT_EQ(ioctl(watcher, FIONREAD, &before), 0);
+        ASSERT_TRUE(line.Send(bytes));
+        const auto deadline = Clock::now() + std::chrono::seconds(5);
+        int queued = 0;
+        while (ioctl(watcher, FIONREAD, &queued) == 0 &&
+               queued < before + static_cast<int>(bytes.size()) + marked &&
+               Clock::now() < deadline) {
+            pollfd waiter{watcher, POLLIN, 0};
+            poll(&waiter, 1, 10);
+            sched_yield();
+        }
+        ASSERT_EQ(queued, before + static_cast<int>(bytes.size()) + marked);
+    }
+
+    int watcher = -1;
+};
+
+TEST_F(Rs232Queue, DiscardInputThrowsAwayBufferAndDriverQueueAndCountsThem) {
+    EXPECT_EQ(port.DiscardInput(), 0u) << "closed";
+    OpenPort(200, 2);
+    EXPECT_EQ(port.DiscardInput(), 0u) << "nothing arrived";
+    ASSERT_NO_FATAL_FAILURE(SendQueued("abc"));
+    bool ok = false;
+    ASSERT_EQ(ReadOnce(1, ok), "a");
+    // With parity on the driver doubles a real 0xFF: it counts once, as Read would deliver it.
+    ASSERT_NO_FATAL_FAILURE(SendQueued(std::string("de\0\xFF", 4), 1));
+
+    EXPECT_EQ(port.DiscardInput(), 2u + 3u);
+    int queued = -1;
+    ASSERT_EQ(ioctl(watcher, FIONREAD, &queued), 0);
+    EXPECT_EQ(queued, 0);
+    EXPECT_EQ(ReadOnce(1, ok), "");
+    EXPECT_TRUE(ok);
+    ASSERT_TRUE(line.Send("z"));
+    EXPECT_EQ(ReadOnce(2, ok), "z");
+}
+
+// The hang-up throws away what the driver still held; what one read took is the port's already.
+TEST_F(Rs232Queue, OneReadTakesAllThatArrivedForTheBytesAskedForLater) {
+    OpenPort(200);
+    ASSERT_NO_FATAL_FAILURE(SendQueued("abc"));
+    bool ok = false;
+    ASSERT_EQ(ReadOnce(1, ok), "a");
+    line.CloseMaster();
+    EXPECT_EQ(ReadOnce(1, ok), "b");
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(ReadOnce(5, ok), "c");
+    EXPECT_FALSE(ok);
+}
+
+TEST_F(Rs232Transfer, StopRequestEndsAWriteThatWaitsForTheLine) {
+    OpenPort(200);
+    std::atomic<bool> stop{false};
+    std::atomic<int> asked{0};
+    port.SetStopCheck([&] {
+        ++asked;
+        return stop.load();
+    });
+    const pid_t writer = gettid();
+    bool waited = false;
+    std::thread stopper([&] {
+        waited = WaitUntilSleepingInPoll(writer, 5000);
+        stop = true;
+    });
+    // Nobody reads the other end, so the line fills up long before this is sent.
+    EXPECT_FALSE(port.Write(std::string(4 * 1024 * 1024, 'x')));
+    stopper.join();
+    EXPECT_TRUE(waited) << "the write never waited for the line";
+    EXPECT_GE(asked.load(), 1);
+
+    port.SetStopCheck({});
+    EXPECT_GT(line.Receive(8 * 1024 * 1024, 300).size(), 0u);
+    ASSERT_TRUE(port.Write("after"));
+}
 
 TEST_F(Rs232Transfer, SilentLineTimesOutWithNothingAndNoFailure) {
     OpenPort(200);

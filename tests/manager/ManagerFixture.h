@@ -14,6 +14,7 @@
 #include "SimPort.h"
 #include "TThread.h"
 #include "ValidConf.h"
+#include "WireLines.h"
 
 class RecordingBar : public IProgressBar {
 public:
@@ -104,11 +105,3 @@ protected:
     RecordingLog log;
     RecordingBar bar;
 };
-
-// The lines that reach the device, each with its CR LF.
-inline std::vector<std::string> WithCrLf(const std::vector<std::string>& lines) {
-    std::vector<std::string> framed;
-    for (const std::string& line : lines)
-        framed.push_back(line + "\r\n");
-    return framed;
-}

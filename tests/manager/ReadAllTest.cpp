@@ -5,9 +5,6 @@
 #include "Cp1250.h"
 
 namespace {
-const std::vector<std::string> readLines = {"GANM",   "GBND 0", "GBND 1", "GBND 2",
-                                            "GBND 3", "GNMK",   "GNUM 0", "GNUM 1",
-                                            "GNUM 2", "GTBN",   "GTPM"};
 
 std::string Note(const std::string& reply) {
     return platform::Utf8ToCp1250("Na pobranie  urządzenie odpowiedziało:\n\t") + reply + "\n";
@@ -37,7 +34,7 @@ TEST_F(ReadAllTest, FullReadFillsBothRecords) {
     std::string report = "earlier";
     ASSERT_TRUE(manager.ReadAll(report));
     EXPECT_EQ(report, "earlier");
-    EXPECT_EQ(Sim().ReceivedLines(), WithCrLf(readLines));
+    EXPECT_EQ(Sim().ReceivedLines(), CommandLines(readCommands));
     EXPECT_EQ(bar.steps, (std::vector<int>{9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 10}));
     EXPECT_EQ(bar.position, 100);
 
@@ -72,9 +69,9 @@ TEST_F(ReadAllTest, LogShowsEachCommandAndEachReply) {
     LogIn();
     std::string report;
     ASSERT_TRUE(manager.ReadAll(report));
-    ASSERT_EQ(log.lines.size(), 2 * readLines.size());
-    for (size_t i = 0; i < readLines.size(); ++i) {
-        EXPECT_EQ(log.lines[2 * i], readLines[i]);
+    ASSERT_EQ(log.lines.size(), 2 * readCommands.size());
+    for (size_t i = 0; i < readCommands.size(); ++i) {
+        EXPECT_EQ(log.lines[2 * i], readCommands[i]);
         const std::string& reply = log.lines[2 * i + 1];
         EXPECT_EQ(reply.rfind("10 ", 0), 0u) << reply;
         EXPECT_EQ(reply.substr(reply.size() - 2), "\r\n") << reply;
@@ -88,7 +85,7 @@ TEST_F(ReadAllTest, EveryReplyRefusedStillEndsWithACompleteRead) {
     std::string report = "earlier\n";
     ASSERT_TRUE(manager.ReadAll(report));
     std::string notes = "earlier\n";
-    for (size_t i = 0; i < readLines.size(); ++i)
+    for (size_t i = 0; i < readCommands.size(); ++i)
         notes += Note(log.lines[2 * i + 1]);
     EXPECT_EQ(report, notes);
     EXPECT_EQ(bar.position, 100);
@@ -120,7 +117,7 @@ TEST_P(ReadAllStoring, StoresAsTheRowSays) {
     ForgetTraces();
     Sim().SetReply(c.line, c.reply);
     ASSERT_TRUE(manager.ReadAll(report));
-    EXPECT_EQ(Sim().ReceivedLines(), WithCrLf(readLines));
+    EXPECT_EQ(Sim().ReceivedLines(), CommandLines(readCommands));
     EXPECT_EQ(report, c.noted ? Note(c.reply) : "");
     EXPECT_EQ(bar.position, 100);
     c.check(manager.DeviceConf());
@@ -221,7 +218,7 @@ TEST_F(ReadAllTest, TimeoutAtTheThirdCornerBreaksOff) {
     Sim().SetFault("GBND 2", sim::Fault::Silent);
     std::string report = "earlier";
     EXPECT_FALSE(manager.ReadAll(report));
-    EXPECT_EQ(Sim().ReceivedLines(), WithCrLf({"GANM", "GBND 0", "GBND 1", "GBND 2"}));
+    EXPECT_EQ(Sim().ReceivedLines(), CommandLines({"GANM", "GBND 0", "GBND 1", "GBND 2"}));
     EXPECT_EQ(bar.position, 27);
     EXPECT_EQ(report, "earlier");
     EXPECT_EQ(log.lines.back(), "");
@@ -247,7 +244,7 @@ TEST_F(ReadAllTest, StopRequestOnTheWorkerEndsTheReadAtTheNextReply) {
     EXPECT_FALSE(worker.Result());
     ASSERT_TRUE(Sim().WaitReceived(6, 5000));
     EXPECT_EQ(Sim().ReceivedLines(),
-              WithCrLf({"GANM", "GBND 0", "GBND 1", "GBND 2", "GBND 3", "GNMK"}));
+              CommandLines({"GANM", "GBND 0", "GBND 1", "GBND 2", "GBND 3", "GNMK"}));
     EXPECT_EQ(log.lines.back(), "GNMK");
     EXPECT_EQ(bar.position, 45);
     EXPECT_EQ(manager.DeviceConf().boundaries[3]->degrees, 21);

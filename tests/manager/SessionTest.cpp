@@ -114,7 +114,7 @@ TEST_F(SessionTest, SaveAndLogoutNeedOnlyTheLink) {
     EXPECT_TRUE(manager.Save(report));
     EXPECT_TRUE(manager.Logout(report));
     EXPECT_FALSE(manager.IsLoggedIn());
-    EXPECT_EQ(Sim().ReceivedLines(), WithCrLf({"SAVE", "EXIT"}));
+    EXPECT_EQ(Sim().ReceivedLines(), CommandLines({"SAVE", "EXIT"}));
     EXPECT_EQ(bar.steps, (std::vector<int>{100, 100}));
 }
 

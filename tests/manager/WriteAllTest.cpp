@@ -33,7 +33,7 @@ TEST_P(WriteAllWithSeparator, FullWriteSendsEveryLineAndConfirmsEverything) {
     std::string report = "earlier";
     ASSERT_TRUE(manager.WriteAll(report));
     EXPECT_EQ(report, "earlier");
-    EXPECT_EQ(Sim().ReceivedLines(), WithCrLf(writeLines));
+    EXPECT_EQ(Sim().ReceivedLines(), CommandLines(writeLines));
     EXPECT_EQ(bar.steps, (std::vector<int>{8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 12}));
     EXPECT_EQ(bar.position, 100);
     EXPECT_FALSE(manager.IsModified());
@@ -151,7 +151,7 @@ TEST_F(WriteAllTest, EveryCommandRefusedLeavesTheDeviceRecord) {
     Sim().SetFault("*", sim::Fault::Refuse, false);
     std::string report;
     ASSERT_TRUE(manager.WriteAll(report));
-    EXPECT_EQ(Sim().ReceivedLines(), WithCrLf(writeLines));
+    EXPECT_EQ(Sim().ReceivedLines(), CommandLines(writeLines));
     std::string notes;
     for (size_t i = 0; i < writeLines.size(); ++i)
         notes += Note(log.lines[2 * i + 1]);
@@ -171,7 +171,7 @@ TEST_F(WriteAllTest, TimeoutAtTheMaskBreaksOff) {
     std::string report = "earlier";
     EXPECT_FALSE(manager.WriteAll(report));
     EXPECT_EQ(Sim().ReceivedLines(),
-              WithCrLf(std::vector<std::string>(writeLines.begin(), writeLines.begin() + 6)));
+              CommandLines(std::vector<std::string>(writeLines.begin(), writeLines.begin() + 6)));
     EXPECT_EQ(bar.position, 40);
     EXPECT_EQ(report, "earlier");
     const CDeviceConf& conf = manager.DeviceConf();

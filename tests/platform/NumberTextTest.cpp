@@ -1,10 +1,9 @@
 // Number text conversions depend on the separator given, never on the C library's locale.
 #include <gtest/gtest.h>
 
-#include <clocale>
-
 #include "DecimalSeparator.h"
 #include "NumberText.h"
+#include "PolishLocale.h"
 
 using namespace platform;
 
@@ -64,18 +63,18 @@ TEST(NumberText, FixedNotation) {
     EXPECT_EQ(DoubleToText(12.34565, 4, '.'), "12.3456"); // the double lies just below
 }
 
-TEST(NumberText, GlobalLocaleDoesNotMatter) {
-    // Whatever locale the C library is set to (where one is installed), the seam alone decides.
-    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
-    std::string saved = previous ? previous : "C";
-    for (const char* name : {"pl_PL.UTF-8", "de_DE.UTF-8", "C"}) {
-        std::setlocale(LC_NUMERIC, name);
-        double value = 0;
-        EXPECT_TRUE(TextToDouble("1.25", '.', value));
-        EXPECT_DOUBLE_EQ(value, 1.25);
-        EXPECT_EQ(DoubleToText(1.25, 2, '.'), "1.25");
-    }
-    std::setlocale(LC_NUMERIC, saved.c_str());
+using NumberTextUnderPolishLocale = PolishLocale;
+
+// Under a locale whose separator is a comma, the separator given alone decides, both ways.
+TEST_F(NumberTextUnderPolishLocale, SeparatorGivenAloneDecides) {
+    double value = 0;
+    EXPECT_TRUE(TextToDouble("1.25", '.', value));
+    EXPECT_DOUBLE_EQ(value, 1.25);
+    EXPECT_FALSE(TextToDouble("1,25", '.', value));
+    EXPECT_TRUE(TextToDouble("2,5", ',', value));
+    EXPECT_DOUBLE_EQ(value, 2.5);
+    EXPECT_EQ(DoubleToText(1.25, 2, '.'), "1.25");
+    EXPECT_EQ(DoubleToText(1.25, 2, ','), "1,25");
 }
 
 TEST(DecimalSeparator, TestsCanChooseIt) {

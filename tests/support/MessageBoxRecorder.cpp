@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Cp1250.h"
+#include "Cp1250Utf8.h"
 
 MessageBoxRecorder::MessageBoxRecorder() {
     previous =
@@ -20,7 +20,7 @@ void MessageBoxRecorder::Expect(int answer, OnShow onShow) {
 }
 
 int MessageBoxRecorder::Show(const std::string& text, const std::string& title, unsigned flags) {
-    RecordedBox box{platform::Cp1250ToUtf8(text), platform::Cp1250ToUtf8(title), flags};
+    RecordedBox box{Cp1250ToUtf8(text), Cp1250ToUtf8(title), flags};
     boxes.push_back(box);
     if (nextExpected < expected.size()) {
         Expectation& next = expected[nextExpected++];

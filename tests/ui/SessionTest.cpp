@@ -1,6 +1,7 @@
 // The main window's flows end to end: connect, read, write, save, disconnect and exit, against
 // the simulated locator through the real serial code.
 #include "MainWindowFixture.h"
+#include "WireLines.h"
 
 #include "Cp1250.h"
 
@@ -25,17 +26,6 @@ std::string Password() {
     return CConnOptions::DefaultPassword();
 }
 
-std::vector<std::string> Lines(std::initializer_list<std::string> commands) {
-    std::vector<std::string> lines;
-    for (const std::string& command : commands)
-        lines.push_back(command + "\r\n");
-    return lines;
-}
-
-const std::vector<std::string> readLines =
-    Lines({"GANM", "GBND 0", "GBND 1", "GBND 2", "GBND 3", "GNMK", "GNUM 0", "GNUM 1", "GNUM 2",
-           "GTBN", "GTPM"});
-
 std::vector<std::string> Concat(std::vector<std::string> first,
                                 const std::vector<std::string>& second) {
     first.insert(first.end(), second.begin(), second.end());
@@ -50,7 +40,7 @@ const std::string disconnectQuestion = "Konfiguracja urządzenia została zmieni
 
 TEST_F(MainWindowTest, WholeSessionReadsEditsWritesSavesAndDisconnects) {
     Form().MMMainConnect->trigger();
-    EXPECT_EQ(Sent(), Concat(Lines({"PASS " + Password()}), readLines));
+    EXPECT_EQ(Sent(), Concat(CommandLines({"PASS " + Password()}), CommandLines(readCommands)));
     ASSERT_TRUE(Manager().IsConnected());
 
     EXPECT_EQ(Captions(), (std::vector<std::string>{"48600100200", empty11, empty11}));
@@ -82,10 +72,10 @@ TEST_F(MainWindowTest, WholeSessionReadsEditsWritesSavesAndDisconnects) {
 
     Sim().ClearReceived();
     Form().BBSave->click();
-    EXPECT_EQ(Sent(), Lines({"SANM 101", "SBND 0 N5530.3456", "SBND 1 S4900.0000",
-                             "SBND 2 E01400.0000", "SBND 3 E02400.0000", "SNMK 011111111",
-                             "SNUM 0 48600100200", "SNUM 1 " + empty11, "SNUM 2 48500600700",
-                             "STBN 600", "STPM 1 0 9600", "SPAS " + Password()}));
+    EXPECT_EQ(Sent(), CommandLines({"SANM 101", "SBND 0 N5530.3456", "SBND 1 S4900.0000",
+                                    "SBND 2 E01400.0000", "SBND 3 E02400.0000", "SNMK 011111111",
+                                    "SNUM 0 48600100200", "SNUM 1 " + empty11, "SNUM 2 48500600700",
+                                    "STBN 600", "STPM 1 0 9600", "SPAS " + Password()}));
     const sim::DeviceSettings written = Sim().Current();
     EXPECT_EQ(written.flags, "101");
     EXPECT_EQ(written.corners[0], "N5530.3456");
@@ -97,12 +87,12 @@ TEST_F(MainWindowTest, WholeSessionReadsEditsWritesSavesAndDisconnects) {
 
     Sim().ClearReceived();
     Form().MMMainSave->trigger();
-    EXPECT_EQ(Sent(), Lines({"SAVE"}));
+    EXPECT_EQ(Sent(), CommandLines({"SAVE"}));
     EXPECT_EQ(Sim().Permanent(), written);
 
     Sim().ClearReceived();
     Form().MMMainDisconnect->trigger();
-    EXPECT_EQ(Sent(), Lines({"EXIT"}));
+    EXPECT_EQ(Sent(), CommandLines({"EXIT"}));
     EXPECT_FALSE(Manager().IsConnected());
     EXPECT_TRUE(Form().MMMainConnect->isEnabled());
     EXPECT_FALSE(Form().MMMainDisconnect->isEnabled());
@@ -175,7 +165,7 @@ TEST_P(DisconnectAfterWrite, AsksAndNoKeepsTheLinkWhileYesLogsOut) {
 
     boxes.Expect(IDYES);
     Form().MMMainDisconnect->trigger();
-    EXPECT_EQ(Sent(), Lines({"EXIT"}));
+    EXPECT_EQ(Sent(), CommandLines({"EXIT"}));
     EXPECT_FALSE(Manager().IsConnected());
     EXPECT_TRUE(Form().MMMainConnect->isEnabled());
     EXPECT_EQ(boxes.Boxes().size(), 3u);
@@ -205,7 +195,7 @@ TEST_F(MainWindowTest, RefusedLoginShowsTheWorkersBoxThenTheWindowsAndStaysDisco
         EXPECT_FALSE(Manager().IsConnected()) << "the link is closed before the window's box";
     });
     Form().MMMainConnect->trigger();
-    EXPECT_EQ(Sent(), Lines({"PASS " + Password()}));
+    EXPECT_EQ(Sent(), CommandLines({"PASS " + Password()}));
     EXPECT_FALSE(Manager().IsConnected());
     EXPECT_TRUE(Form().MMMainConnect->isEnabled());
     EXPECT_FALSE(Form().MMMainDisconnect->isEnabled());
@@ -235,7 +225,7 @@ TEST_F(MainWindowTest, ReadThatFailsAfterLoginLeavesTheWindowConnectedWithPagesR
     });
     ASSERT_EQ(Form().ETimeHole->text(), "300");
     Form().MMMainConnect->trigger();
-    EXPECT_EQ(Sent(), Lines({"PASS " + Password(), "GANM", "GBND 0", "GBND 1", "GBND 2"}));
+    EXPECT_EQ(Sent(), CommandLines({"PASS " + Password(), "GANM", "GBND 0", "GBND 1", "GBND 2"}));
     EXPECT_TRUE(Manager().IsConnected());
     EXPECT_TRUE(Form().MMMainRead->isEnabled());
     // The edited record was never filled: its zero values, letters never set, and three
@@ -264,7 +254,7 @@ TEST_F(MainWindowTest, DisconnectWithNothingChangedAsksNothing) {
     ConnectAndRead();
     Form().ETimeHole->setText("900"); // typed but never written: not a change of the record
     Form().MMMainDisconnect->trigger();
-    EXPECT_EQ(Sent(), Lines({"EXIT"}));
+    EXPECT_EQ(Sent(), CommandLines({"EXIT"}));
     EXPECT_FALSE(Manager().IsConnected());
     EXPECT_FALSE(Sim().LoggedIn());
 }

@@ -2,13 +2,13 @@
 // documentation: `ui_screenshots <folder>` under a real (virtual) display.
 #include "CConnOptions.h"
 #include "Cmanager.h"
-#include "Cp1250.h"
 #include "DecimalSeparator.h"
 #include "FormAddNumber.h"
 #include "FormMain.h"
 #include "MessageBox.h"
 #include "PortMap.h"
 #include "QtSynchronize.h"
+#include "QtText.h"
 #include "SimPort.h"
 #include "ui_FormMain.h"
 
@@ -20,8 +20,8 @@
 namespace {
 // No box is expected; one that comes anyway is printed and answered, never waited on.
 int PrintBox(const std::string& text, const std::string& title, unsigned) {
-    std::fprintf(stderr, "box \"%s\": %s\n", platform::Cp1250ToUtf8(title).c_str(),
-                 platform::Cp1250ToUtf8(text).c_str());
+    std::fprintf(stderr, "box \"%s\": %s\n", platform::FromCp1250(title).toStdString().c_str(),
+                 platform::FromCp1250(text).toStdString().c_str());
     return platform::IDOK;
 }
 } // namespace

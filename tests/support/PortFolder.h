@@ -1,4 +1,5 @@
-// A port-map folder of the test's own, installed in the process-wide map with detection off.
+// A port-map folder of the test's own, installed in the process-wide map with detection off; the
+// map gets its previous folder back when the fixture goes.
 #pragma once
 
 #include <string>
@@ -8,7 +9,7 @@
 class PortFolder {
 public:
     PortFolder();
-    ~PortFolder(); // removes the folder and gives the map back its previous folder
+    ~PortFolder(); // removes the folder and closes the pseudo-terminal, if one was opened
     PortFolder(const PortFolder&) = delete;
     PortFolder& operator=(const PortFolder&) = delete;
 
@@ -17,13 +18,17 @@ public:
     const std::string& Scratch() const { return scratch; }
     void Link(const std::string& name, const std::string& target) const;
     void Unlink(const std::string& name) const;
+    // A link `name` to a pseudo-terminal the folder holds open, opened on first use.
+    void Link(const std::string& name);
+    const std::string& DevicePath();
+    // Puts a regular file where the folder was, so the folder can no longer be listed.
+    void MakeUnreadable() const;
 
 private:
     TemporaryFolder root;
     std::string path;
     std::string scratch;
     std::string previousFolder;
+    int master = -1;
+    std::string slavePath;
 };
-
-// How many descriptors the process holds now.
-int OpenDescriptorCount();

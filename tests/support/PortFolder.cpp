@@ -1,6 +1,12 @@
 #include "PortFolder.h"
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -9,7 +15,7 @@
 namespace fs = std::filesystem;
 
 PortFolder::PortFolder()
-    : root("nuvar-link"), path(root.Path() + "/ports"), scratch(root.Path() + "/scratch") {
+    : root("nuvar-ports"), path(root.Path() + "/ports"), scratch(root.Path() + "/scratch") {
     fs::create_directory(path);
     fs::create_directory(scratch);
     previousFolder = PortMap::Instance().Folder();
@@ -19,6 +25,9 @@ PortFolder::PortFolder()
 
 PortFolder::~PortFolder() {
     PortMap::Instance().SetFolder(previousFolder);
+    PortMap::Instance().SetDetectionSource({});
+    if (master >= 0)
+        close(master);
 }
 
 void PortFolder::Link(const std::string& name, const std::string& target) const {
@@ -33,11 +42,21 @@ void PortFolder::Unlink(const std::string& name) const {
     ASSERT_FALSE(error) << name << ": " << error.message();
 }
 
-int OpenDescriptorCount() {
-    std::error_code error;
-    int count = 0;
-    for (fs::directory_iterator entry("/proc/self/fd", error);
-         !error && entry != fs::directory_iterator(); entry.increment(error))
-        ++count;
-    return count;
+void PortFolder::Link(const std::string& name) {
+    Link(name, DevicePath());
+}
+
+const std::string& PortFolder::DevicePath() {
+    if (master < 0) {
+        master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0 || !ptsname(master))
+            throw std::runtime_error("cannot open a pseudo-terminal");
+        slavePath = ptsname(master);
+    }
+    return slavePath;
+}
+
+void PortFolder::MakeUnreadable() const {
+    fs::remove_all(path);
+    std::ofstream(path) << "not a folder\n";
 }

@@ -1,11 +1,11 @@
 // Saves a picture of each of the four dialogs, as shown with the system's fonts, into a folder.
 #include "Cmanager.h"
-#include "DialogTestSupport.h"
 #include "FormAddNumber.h"
 #include "FormProperties.h"
 #include "FormSetDeviceTransmissionParams.h"
 #include "FormSetPassword.h"
 #include "PortFolder.h"
+#include "ValidConf.h"
 
 #include <QApplication>
 #include <QLineEdit>

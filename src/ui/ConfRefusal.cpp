@@ -1,0 +1,49 @@
+// The refusal sentences of the main window's write and of the dialogs that change editConf.
+#include "ConfRefusal.h"
+
+#include "CDeviceConf.h"
+#include "ConfChecks.h"
+
+#include <array>
+
+QString CornerRowName(int corner) {
+    static const std::array<const char*, CDeviceConf::BoundaryCount> names = {
+        "N:", "S:", "W:", "E:"};
+    return QString::fromLatin1(names.at(static_cast<size_t>(corner)));
+}
+
+QString ConfRefusalReason(const CDeviceConf& conf) {
+    const ConfFailure failure = FirstConfFailure(conf);
+    switch (failure.rule) {
+    case ConfRule::Transmission:
+        // Zero stop bits and zero baud: the record has never been filled by a read.
+        if (conf.stopBits == 0 && conf.baudRate == 0)
+            return QString::fromUtf8("Parametry transmisji urządzenia są jeszcze nieznane: "
+                                     "najpierw odczytaj ustawienia z urządzenia.");
+        return QString::fromUtf8("Parametry transmisji urządzenia są niepoprawne: bity stopu "
+                                 "muszą wynosić 1 lub 2, a prędkość 2400, 4800, 9600, 14400, "
+                                 "19200, 28800 lub 38400 (polecenie „Ustaw parametry transmisji "
+                                 "dla urządzenia”).");
+    case ConfRule::Boundary: {
+        const bool latitude = failure.index < 2;
+        return QString::fromUtf8("Współrzędna w wierszu „%1” jest poza zakresem: stopnie od 0 do "
+                                 "%2 (przy %2 minuty i sekundy równe 0), minuty od 0 do 59, "
+                                 "sekundy od 0 do mniej niż 60.")
+            .arg(CornerRowName(failure.index),
+                 latitude ? QStringLiteral("90") : QStringLiteral("180"));
+    }
+    case ConfRule::Password:
+        return QString::fromUtf8("Hasło urządzenia jest dłuższe niż 15 znaków: ustaw krótsze "
+                                 "hasło.");
+    case ConfRule::TimeHole:
+        return QString::fromUtf8("Czas między powiadomieniami musi wynosić od 30 do 604800 "
+                                 "sekund.");
+    case ConfRule::Number:
+        return QString::fromUtf8("Numer na pozycji %1 listy numerów autoryzowanych musi mieć 11 "
+                                 "cyfr i zaczynać się od 48.")
+            .arg(failure.index + 1);
+    case ConfRule::None:
+        break;
+    }
+    return QString::fromUtf8("Ustawienia nie zostały przyjęte.");
+}
