@@ -15,7 +15,6 @@
 #include "NumberText.h"
 #include "QtMessageBox.h"
 #include "QtText.h"
-#include "TabFrameStyle.h"
 #include "ui_FormMain.h"
 
 #include <QAbstractItemView>
@@ -26,7 +25,6 @@
 #include <QLayout>
 #include <QScreen>
 #include <QStyle>
-#include <QStyleFactory>
 #include <array>
 #include <initializer_list>
 
@@ -122,13 +120,6 @@ void TFMain::SetUpControls() {
     ui->Memo1->setWordWrapMode(QTextOption::WrapAnywhere);
     // Replies are columns of fields: they line up only in a fixed-width font.
     ui->Memo1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    // A fresh instance of the application's style under the proxy: the pages look as before. The
-    // window owns it, and its children, the page control among them, go before it.
-    if (QStyle* base = QStyleFactory::create(style()->name())) {
-        auto* pageStyle = new TabFrameStyle(base);
-        pageStyle->setParent(this);
-        ui->PCMain->setStyle(pageStyle);
-    }
     QTreeWidget* list = ui->LVNumbers;
     list->header()->setSectionsClickable(false);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
