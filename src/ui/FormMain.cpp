@@ -13,16 +13,18 @@
 #include "FormSetPassword.h"
 #include "MessageBox.h"
 #include "NumberText.h"
+#include "PortFailureText.h"
 #include "QtMessageBox.h"
 #include "QtText.h"
+#include "TerminationSignals.h"
 #include "ui_FormMain.h"
 
-#include <QAbstractItemView>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QIcon>
 #include <QLayout>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QStyle>
 #include <array>
@@ -163,14 +165,13 @@ void TFMain::SetUpAccessibleNames() {
         const QString hemisphere = row + QString::fromUtf8(" półkula");
         rows[i].direction->setAccessibleName(hemisphere);
         rows[i].direction->setAccessibleDescription(hemisphere);
-        rows[i].direction->view()->setAccessibleName(hemisphere);
         rowLabels.at(i)->setBuddy(rows[i].direction);
     }
 }
 
 void TFMain::ConnectHandlers() {
     const struct {
-        QAction* action;
+        QObject* control; // a menu item or a button
         void (TFMain::*handler)();
     } items[] = {
         {ui->MMMainConnect, &TFMain::MMMainConnectClick},
@@ -182,13 +183,29 @@ void TFMain::ConnectHandlers() {
         {ui->MMMainSetPassword, &TFMain::MMMainSetPasswordClick},
         {ui->MMMainSetDeviceTransmissionParams, &TFMain::MMMainSetDeviceTransmissionParamsClick},
         {ui->MMMainProperties, &TFMain::MMMainPropertiesClick},
+        {ui->BBSave, &TFMain::MMMainWriteClick},
+        {ui->BBLoad, &TFMain::MMMainReadClick},
+        {ui->SBAddNumber, &TFMain::SBAddNumberClick},
+        {ui->SBDeleteNumber, &TFMain::SBDeleteNumberClick},
     };
-    for (const auto& item : items)
-        connect(item.action, &QAction::triggered, this, item.handler);
-    connect(ui->BBSave, &QPushButton::clicked, this, &TFMain::MMMainWriteClick);
-    connect(ui->BBLoad, &QPushButton::clicked, this, &TFMain::MMMainReadClick);
-    connect(ui->SBAddNumber, &QToolButton::clicked, this, &TFMain::SBAddNumberClick);
-    connect(ui->SBDeleteNumber, &QToolButton::clicked, this, &TFMain::SBDeleteNumberClick);
+    for (const auto& item : items) {
+        const auto dispatch = [this, handler = item.handler] { Dispatch(handler); };
+        if (auto* action = qobject_cast<QAction*>(item.control))
+            connect(action, &QAction::triggered, this, dispatch);
+        else
+            connect(static_cast<QAbstractButton*>(item.control), &QAbstractButton::clicked, this,
+                    dispatch);
+    }
+}
+
+// Modality keeps the mouse and the keys away from the window while one of its commands has an
+// exchange or a dialog up, but an accessibility action still presses its menu items and
+// buttons: such a call is dropped here, and so is every call once the program is stopping.
+void TFMain::Dispatch(void (TFMain::*handler)()) {
+    if (commandRunning || TerminationSignals::Requested())
+        return;
+    const QScopedValueRollback running(commandRunning, true);
+    (this->*handler)();
 }
 
 // The designed client area is a minimum: with a larger font the window grows instead of
@@ -248,6 +265,9 @@ void TFMain::FlushLog() {
 }
 
 bool TFMain::RunTask(uint8_t task) {
+    // A stop request ends the program: a flow under way goes on to no further task.
+    if (TerminationSignals::Requested())
+        return false;
     TFContact dialog(this, task, manager.get());
     dialog.exec();
     FlushLog();
@@ -256,10 +276,12 @@ bool TFMain::RunTask(uint8_t task) {
 
 void TFMain::MMMainConnectClick() {
     if (!manager->Connect()) {
-        platform::ShowMessage(QString::fromUtf8("Nie udało się otworzyć portu szeregowego ") +
-                                  platform::FromCp1250(manager->Options().port) +
-                                  QStringLiteral("."),
-                              title, platform::MB_OK | platform::MB_ICONERROR);
+        QString text = QString::fromUtf8("Nie udało się otworzyć portu szeregowego ") +
+                       platform::FromCp1250(manager->Options().port) + QStringLiteral(".");
+        const QString why = PortFailureText(manager->PortFailure());
+        if (!why.isEmpty())
+            text += QLatin1Char('\n') + why;
+        platform::ShowMessage(text, title, platform::MB_OK | platform::MB_ICONERROR);
         return;
     }
     if (RunTask(ctLogin)) {
@@ -268,8 +290,11 @@ void TFMain::MMMainConnectClick() {
         return;
     }
     manager->Disconnect();
-    platform::ShowMessage(QString::fromUtf8("Nie udało się zalogować do urządzenia."), title,
-                          platform::MB_OK | platform::MB_ICONERROR);
+    QString message = QString::fromUtf8("Nie udało się zalogować do urządzenia.");
+    if (manager->LoginRefused() && manager->PasswordChanged())
+        message += QString::fromUtf8("\nJeśli nowego hasła nie zapisano trwale, urządzenie może "
+                                     "nadal mieć poprzednie hasło.");
+    platform::ShowMessage(message, title, platform::MB_OK | platform::MB_ICONERROR);
 }
 
 void TFMain::MMMainDisconnectClick() {

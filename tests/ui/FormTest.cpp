@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -153,6 +154,7 @@ TEST_F(MainWindowTest, PagesHoldTheirControlsWithTheirCaptions) {
     EXPECT_EQ(pages->currentIndex(), 1);
     EXPECT_EQ(Form().Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_TRUE(Form().Memo1->isReadOnly());
+    EXPECT_TRUE(QFontInfo(Form().Memo1->font()).fixedPitch()) << "replies line up in columns";
     EXPECT_EQ(Form().LVNumbers->columnCount(), 1);
     EXPECT_TRUE(Form().LVNumbers->isHeaderHidden());
     EXPECT_EQ(Form().LVNumbers->editTriggers(), QAbstractItemView::NoEditTriggers);
