@@ -4,6 +4,7 @@
 
 #include "FocusChain.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
@@ -133,7 +134,9 @@ TEST_F(MainWindowTest, WindowIsFixedAtLeastAtItsDesignSize) {
     EXPECT_GE(window->centralWidget()->height(), 258);
     EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
-    EXPECT_FALSE(window->windowIcon().isNull());
+    // An icon given a missing file is not null: the pictures must load at every size.
+    for (int size : {16, 32, 48, 256})
+        EXPECT_FALSE(window->windowIcon().pixmap(size).isNull()) << size;
     EXPECT_EQ(Form().PBottom->height(), 43);
     const QPoint offCentre =
         window->frameGeometry().center() - window->screen()->availableGeometry().center();
@@ -164,10 +167,11 @@ TEST_F(MainWindowTest, PagesHoldTheirControlsWithTheirCaptions) {
     EXPECT_EQ(Form().LVNumbers->selectionBehavior(), QAbstractItemView::SelectRows);
     EXPECT_TRUE(Form().SBAddNumber->text().isEmpty());
     EXPECT_TRUE(Form().SBDeleteNumber->text().isEmpty());
-    EXPECT_FALSE(Form().SBAddNumber->icon().isNull());
-    EXPECT_FALSE(Form().SBDeleteNumber->icon().isNull());
-    EXPECT_FALSE(Form().BBLoad->icon().isNull());
-    EXPECT_FALSE(Form().BBSave->icon().isNull());
+    for (const QAbstractButton* button : std::initializer_list<const QAbstractButton*>{
+             Form().SBAddNumber, Form().SBDeleteNumber, Form().BBLoad, Form().BBSave})
+        for (int size : {16, 32})
+            EXPECT_FALSE(button->icon().pixmap(size).isNull())
+                << button->objectName().toStdString();
     EXPECT_EQ(Form().SBAddNumber->toolTip(), "Dodaj numer");
     EXPECT_EQ(Form().SBDeleteNumber->toolTip(), QString::fromUtf8("Usuń numer"));
 
