@@ -172,6 +172,10 @@ std::size_t RS232::DrainPort() {
     return kept;
 }
 
+bool RS232::ApplyReadTimeout() {
+    return ApplyTimeouts(AsHandle(handle), FirstByteWait(readTimeout));
+}
+
 bool RS232::WritePort(const char* data, std::size_t size) {
     const HANDLE port = AsHandle(handle);
     while (size > 0) {
