@@ -242,8 +242,8 @@ Wait WaitReadable(int fd, std::chrono::steady_clock::time_point deadline) {
 
 } // namespace
 
-// Nothing is opened while a lock file or another process says the port is taken: opening a
-// serial device already changes its modem lines.
+// Nothing is opened while a lock file says the port is taken: opening a serial device that
+// nobody has open raises its modem lines.
 bool RS232::OpenPort() {
     const auto path = PortMap::Instance().Resolve(portName);
     if (!path) {
@@ -260,16 +260,18 @@ bool RS232::OpenPort() {
     int owner = 0;
     if (port->LockFile().Take(*path, owner) == PortLock::Result::Held)
         return RefuseHolder(openFailure, owner, table.CommandName(owner));
-    if (!IsPseudoTerminal(*path, device)) {
-        const auto holders = table.HoldersOf(*path, getpid());
-        if (!holders.empty())
-            return RefuseHolder(openFailure, holders.front().pid, holders.front().name);
-    }
     if (!port->Open(*path))
         return RefuseOpenError(openFailure, errno, device);
     termios line{};
     if (tcgetattr(port->Fd(), &line) != 0)
         return Refuse(openFailure, Kind::Other);
+    // Only a terminal's holders count (everything holds /dev/null); opening a port that is
+    // already open leaves its modem lines as they are.
+    if (!IsPseudoTerminal(*path, device)) {
+        const auto holders = table.HoldersOf(*path, getpid());
+        if (!holders.empty())
+            return RefuseHolder(openFailure, holders.front().pid, holders.front().name);
+    }
     if (IsExclusive(port->Fd()) || !port->Lock())
         return Refuse(openFailure, Kind::ExclusiveMode);
     if (!port->MakeExclusive())
