@@ -72,6 +72,19 @@ INSTANTIATE_TEST_SUITE_P(
         LineFault{"EchoedLogin", sim::Fault::None, "10 300\r\n", true, "", "PASS pilo\r\n12 \r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The quiet wait reads with a short timeout of its own; the replies after it wait as long as the
+// options say, so bytes 33 ms apart still make one reply.
+TEST_F(ManagerTest, ReadTimeoutOfTheOptionsHoldsAfterTheWaitForAQuietLine) {
+    LogIn();
+    Sim().SetFault("GTBN", sim::Fault::Silent);
+    std::string reply;
+    ASSERT_FALSE(manager.SendCommand("GTBN") && manager.ReceiveReply(reply));
+    Sim().SetPacing(300);
+    ASSERT_TRUE(manager.SendCommand("GNMK") && manager.ReceiveReply(reply));
+    EXPECT_EQ(reply, "10 111111111\r\n");
+    EXPECT_EQ(Sim().ReceivedBytes(), "GTBN\r\nGNMK\r\n");
+}
+
 namespace {
 struct ShownCase {
     const char* name;

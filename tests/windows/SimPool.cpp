@@ -135,6 +135,8 @@ std::string Serve(sim::LocatorSim& device, const std::vector<std::string>& words
         device.SetPacing(Number(words[1]));
     } else if (verb == "streaminterval" && n == 2) {
         device.SetStreamInterval(Number(words[1]));
+    } else if (verb == "streamlead" && n == 2 && wire::Unhex(words[1], a)) {
+        device.SetStreamLead(a);
     } else if (verb == "sendraw" && n == 2 && wire::Unhex(words[1], a)) {
         device.SendRaw(a);
     } else if (verb == "clearreceived") {

@@ -171,6 +171,10 @@ void LocatorSim::SetStreamInterval(int milliseconds) {
     impl->Ask("streaminterval " + std::to_string(milliseconds));
 }
 
+void LocatorSim::SetStreamLead(const std::string& bytes) {
+    impl->Ask("streamlead " + wire::Hex(bytes));
+}
+
 void LocatorSim::SendRaw(const std::string& bytes) {
     impl->Ask("sendraw " + wire::Hex(bytes));
 }
