@@ -50,6 +50,11 @@ bool RS232::Configure(const std::string& name, int32_t baud, uint8_t parityCode,
     return true;
 }
 
+bool RS232::SetReadTimeout(int32_t milliseconds) {
+    readTimeout = milliseconds;
+    return !isOpen || ApplyReadTimeout();
+}
+
 bool RS232::Open() {
     if (isOpen)
         return false;

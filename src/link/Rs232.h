@@ -48,6 +48,8 @@ public:
     uint8_t Parity() const { return parity; }
     uint8_t StopBits() const { return stopBits; }
     int32_t ReadTimeout() const { return readTimeout; }
+    // For the reads that follow, on an open port too; Configure's checks do not apply.
+    bool SetReadTimeout(int32_t milliseconds);
 
 private:
     // The platform's half, called only in the state that the public operation checked.
@@ -57,6 +59,7 @@ private:
     bool WritePort(const char* data, std::size_t size);
     // Reads what the driver holds without waiting, into the read buffer; gives the bytes added.
     std::size_t DrainPort();
+    bool ApplyReadTimeout(); // on the open port
 
     // What the backends share: the read buffer is served first; bytes from the driver have their
     // parity marks undone and their NULs dropped before they join it.

@@ -77,12 +77,12 @@ bool RefuseHolder(OpenFailure& failure, int pid, std::string name) {
     return Refuse(failure, failure.process.empty() ? Kind::ExclusiveMode : Kind::HeldByProcess);
 }
 
-// Where the COM name's link leads when that is no device: "" when there is no link at all.
+// Where the COM name's link leads when that is no device; the name itself when there is no link.
 std::string LinkTarget(const std::string& folder, const std::string& name) {
     std::error_code error;
     const auto target = std::filesystem::read_symlink(std::filesystem::path(folder) / name, error);
     if (error)
-        return "";
+        return name;
     return (std::filesystem::path(folder) / target).lexically_normal().string();
 }
 
@@ -242,8 +242,8 @@ Wait WaitReadable(int fd, std::chrono::steady_clock::time_point deadline) {
 
 } // namespace
 
-// Nothing is opened while a lock file or another process says the port is taken: opening a
-// serial device already changes its modem lines.
+// Nothing is opened while a lock file says the port is taken: opening a serial device that
+// nobody has open raises its modem lines.
 bool RS232::OpenPort() {
     const auto path = PortMap::Instance().Resolve(portName);
     if (!path) {
@@ -260,16 +260,18 @@ bool RS232::OpenPort() {
     int owner = 0;
     if (port->LockFile().Take(*path, owner) == PortLock::Result::Held)
         return RefuseHolder(openFailure, owner, table.CommandName(owner));
-    if (!IsPseudoTerminal(*path, device)) {
-        const auto holders = table.HoldersOf(*path, getpid());
-        if (!holders.empty())
-            return RefuseHolder(openFailure, holders.front().pid, holders.front().name);
-    }
     if (!port->Open(*path))
         return RefuseOpenError(openFailure, errno, device);
     termios line{};
     if (tcgetattr(port->Fd(), &line) != 0)
         return Refuse(openFailure, Kind::Other);
+    // Only a terminal's holders count (everything holds /dev/null); opening a port that is
+    // already open leaves its modem lines as they are.
+    if (!IsPseudoTerminal(*path, device)) {
+        const auto holders = table.HoldersOf(*path, getpid());
+        if (!holders.empty())
+            return RefuseHolder(openFailure, holders.front().pid, holders.front().name);
+    }
     if (IsExclusive(port->Fd()) || !port->Lock())
         return Refuse(openFailure, Kind::ExclusiveMode);
     if (!port->MakeExclusive())
@@ -327,6 +329,11 @@ std::size_t RS232::DrainPort() {
     for (ssize_t got; (got = ReadAvailable(fd, raw)) > 0;)
         kept += Keep(std::string_view(raw, static_cast<std::size_t>(got)));
     return kept;
+}
+
+// Every read takes its deadline from the timeout as it is then.
+bool RS232::ApplyReadTimeout() {
+    return true;
 }
 
 bool RS232::WritePort(const char* data, std::size_t size) {

@@ -66,20 +66,42 @@ bool StillThere(HANDLE port) {
     return GetCommState(port, &current) != 0;
 }
 
+// Access denied is all that Windows says both of a port that another program holds and of one
+// this user may not open.
+OpenFailure::Kind OpenErrorKind(DWORD error) {
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return OpenFailure::Kind::NoDevice;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+        return OpenFailure::Kind::InUseOrNoAccess;
+    default:
+        return OpenFailure::Kind::Other;
+    }
+}
+
 } // namespace
 
 bool RS232::OpenPort() {
     // The \\.\ form reaches COM10 and above too.
     const std::string device = "\\\\.\\" + portName;
+    openFailure.device = portName;
     PortHandle port(CreateFileA(device.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                 OPEN_EXISTING, 0, nullptr));
-    if (!port.IsValid())
+    if (!port.IsValid()) {
+        openFailure.kind = OpenErrorKind(GetLastError());
         return false;
+    }
     DCB dcb = Win32LineSettings(baudRate, parity, stopBits);
-    if (!SetCommState(port.Get(), &dcb))
+    if (!SetCommState(port.Get(), &dcb)) {
+        openFailure.kind = OpenFailure::Kind::SettingsRefused;
         return false;
-    if (!ApplyTimeouts(port.Get(), FirstByteWait(readTimeout)))
+    }
+    if (!ApplyTimeouts(port.Get(), FirstByteWait(readTimeout))) {
+        openFailure.kind = OpenFailure::Kind::Other;
         return false;
+    }
     carry.clear();
     handle = reinterpret_cast<intptr_t>(port.Release());
     return true;
@@ -148,6 +170,10 @@ std::size_t RS232::DrainPort() {
         kept += Keep(std::string_view(raw, got));
     ApplyTimeouts(port, FirstByteWait(readTimeout));
     return kept;
+}
+
+bool RS232::ApplyReadTimeout() {
+    return ApplyTimeouts(AsHandle(handle), FirstByteWait(readTimeout));
 }
 
 bool RS232::WritePort(const char* data, std::size_t size) {

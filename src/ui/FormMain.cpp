@@ -290,8 +290,11 @@ void TFMain::MMMainConnectClick() {
         return;
     }
     manager->Disconnect();
-    platform::ShowMessage(QString::fromUtf8("Nie udało się zalogować do urządzenia."), title,
-                          platform::MB_OK | platform::MB_ICONERROR);
+    QString message = QString::fromUtf8("Nie udało się zalogować do urządzenia.");
+    if (manager->LoginRefused() && manager->PasswordChanged())
+        message += QString::fromUtf8("\nJeśli nowego hasła nie zapisano trwale, urządzenie może "
+                                     "nadal mieć poprzednie hasło.");
+    platform::ShowMessage(message, title, platform::MB_OK | platform::MB_ICONERROR);
 }
 
 void TFMain::MMMainDisconnectClick() {

@@ -9,6 +9,7 @@
 #include "QtTranslation.h"
 #include "ShownReport.h"
 #include "TerminationSignals.h"
+#include "UnderWine.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -66,6 +67,10 @@ void Run(QApplication& application) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // Qt's default engine on Windows draws through GDI, and under wine the text in edits stays
+    // invisible then; its FreeType engine shows it. A platform the user chose stays.
+    if (RunningUnderWine() && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "windows:fontengine=freetype");
     QApplication application(argc, argv);
     try {
         Run(application);

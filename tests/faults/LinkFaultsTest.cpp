@@ -5,9 +5,11 @@
 #include "Rs232.h"
 
 #include <fcntl.h>
-#include <string>
 #include <sys/ioctl.h>
 #include <unistd.h>
+
+#include <fstream>
+#include <string>
 
 using platform::IDOK;
 using platform::IDYES;
@@ -76,15 +78,18 @@ TEST_F(FaultWindowTest, HangUpDuringReadFailsAtOnceAndANewConnectWorksOnceTheDev
     EXPECT_EQ(boxes.Boxes().size(), 4u);
 }
 
+// The holder is a port of this process, and its lock file names this process.
 TEST_F(FaultWindowTest, PortHeldByAnotherProgramIsNamedAndFreeAgainOnceReleased) {
     RS232 holder;
     ASSERT_TRUE(holder.Configure("COM1", 9600, 0, 1, 300));
     ASSERT_TRUE(holder.Open());
-    // The holder's lock file names this process.
-    const std::string heldBy = "Port jest używany przez inny program (faults_tests, PID " +
-                               std::to_string(getpid()) + ").";
-    boxes.Expect(IDOK, [heldBy](const RecordedBox& box) {
-        EXPECT_EQ(box.text, "Nie udało się otworzyć portu szeregowego COM1.\n" + heldBy);
+    std::string name;
+    std::getline(std::ifstream("/proc/self/comm"), name);
+    const std::string held = "Nie udało się otworzyć portu szeregowego COM1.\nPort jest używany "
+                             "przez inny program (" +
+                             name + ", PID " + std::to_string(getpid()) + ").";
+    boxes.Expect(IDOK, [&](const RecordedBox& box) {
+        EXPECT_EQ(box.text, held);
         EXPECT_EQ(box.title, mainTitle);
         EXPECT_EQ(box.flags, MB_OK | MB_ICONERROR);
     });

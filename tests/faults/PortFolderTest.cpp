@@ -25,15 +25,8 @@ struct FolderCase {
     std::vector<std::string> offered;
     bool unreadable;     // the dialog says that no port can be chosen
     std::string working; // the port on which the device answers; empty when none is offered
-    // The line under the open message for COM1 in that folder; empty when there is none.
-    std::function<std::string(const std::string& folder)> why = [](const std::string&) {
-        return std::string();
-    };
+    const char* missing; // where COM1 leads, below the folder; nullptr: nowhere, COM1 is named
 };
-
-std::string NoDevice(const fs::path& device) {
-    return "Urządzenie " + device.lexically_normal().string() + " nie istnieje.";
-}
 
 void PrintTo(const FolderCase& c, std::ostream* out) {
     *out << c.name;
@@ -49,7 +42,8 @@ const std::vector<FolderCase>& Cases() {
          [](const std::string& folder, sim::LocatorSim&) { fs::remove_all(folder); },
          {},
          false,
-         ""},
+         "",
+         nullptr},
         {"FileInPlaceOfTheFolder",
          [](const std::string& folder, sim::LocatorSim&) {
              fs::remove_all(folder);
@@ -57,7 +51,8 @@ const std::vector<FolderCase>& Cases() {
          },
          {},
          true,
-         ""},
+         "",
+         nullptr},
         {"DanglingLinks",
          [](const std::string& folder, sim::LocatorSim& sim) {
              ASSERT_TRUE(sim.Publish(folder, 2));
@@ -67,7 +62,7 @@ const std::vector<FolderCase>& Cases() {
          {"COM2"},
          false,
          "COM2",
-         [](const std::string& folder) { return NoDevice(folder + "/gone/ttyUSB0"); }},
+         "/gone/ttyUSB0"},
         {"LinksToFilesThatAreNotTerminals",
          [](const std::string& folder, sim::LocatorSim& sim) {
              ASSERT_TRUE(sim.Publish(folder, 4));
@@ -82,7 +77,7 @@ const std::vector<FolderCase>& Cases() {
          {"COM4"},
          false,
          "COM4",
-         [](const std::string& folder) { return NoDevice(folder + "/../plain"); }},
+         "/../plain"},
         // A registered COM21 is offered, as the registry would list it; the dialog refuses it.
         {"NamesOutsideTheForm",
          [](const std::string& folder, sim::LocatorSim& sim) {
@@ -92,7 +87,8 @@ const std::vector<FolderCase>& Cases() {
          },
          {"COM2", "COM21"},
          false,
-         "COM2"},
+         "COM2",
+         nullptr},
     };
     return cases;
 }
@@ -112,9 +108,12 @@ TEST_P(PortFolderState, OffersOnlyWhatCanBeOpenedAndKeepsWorking) {
     c.arrange(device->Folder(), Sim());
     ASSERT_FALSE(HasFatalFailure());
 
-    const std::string why = c.why(device->Folder());
-    boxes.Expect(IDOK, [why](const RecordedBox& box) {
-        EXPECT_EQ(box.text, why.empty() ? openFailure : openFailure + ("\n" + why));
+    const std::string missing =
+        c.missing != nullptr ? (fs::path(device->Folder() + c.missing)).lexically_normal().string()
+                             : "COM1";
+    boxes.Expect(IDOK, [&](const RecordedBox& box) {
+        EXPECT_EQ(box.text,
+                  std::string(openFailure) + "\nUrządzenie " + missing + " nie istnieje.");
         EXPECT_EQ(box.title, mainTitle);
         EXPECT_EQ(box.flags, MB_OK | MB_ICONERROR);
     });
@@ -158,12 +157,7 @@ INSTANTIATE_TEST_SUITE_P(Folders, PortFolderState, ::testing::ValuesIn(Cases()),
 TEST_F(FaultWindowTest, LinkToADeviceThatIsNoTerminalGivesTheOpenMessage) {
     fs::remove(device->Folder() + "/COM1");
     Link(device->Folder(), "COM1", "/dev/null");
-    // Some other process may have the device open, which is said; else the first line stands alone.
-    boxes.Expect(IDOK, [](const RecordedBox& box) {
-        const std::string heldBy =
-            openFailure + std::string("\nPort jest używany przez inny program (");
-        EXPECT_TRUE(box.text == openFailure || box.text.rfind(heldBy, 0) == 0) << box.text;
-    });
+    boxes.Expect(IDOK, [](const RecordedBox& box) { EXPECT_EQ(box.text, openFailure); });
     Form().MMMainConnect->trigger();
     EXPECT_FALSE(Manager().IsConnected());
     EXPECT_TRUE(Form().Memo1->toPlainText().isEmpty());

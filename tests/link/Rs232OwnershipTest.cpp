@@ -141,18 +141,15 @@ protected:
     TemporaryFolder proc{"nuvar-proc"};
 };
 
-// /dev/null stands for a serial device: it is no pseudo-terminal, and refused before it is
-// opened, so it makes no difference that it is no terminal either.
-TEST_F(Rs232Holders, ProcessHoldingTheDeviceRefusesItBeforeItIsOpened) {
+// Only a terminal's holders count: /dev/null, which every process may hold, is refused as no
+// terminal, whoever holds it.
+TEST_F(Rs232Holders, HoldersOfADeviceThatIsNoTerminalDoNotCount) {
     folder.Link("COM2", "/dev/null");
     RS232 port;
     port.SetProcessTable(TableWithHolderOf("/dev/null"));
     EXPECT_FALSE(Open(port, "COM2"));
-    const OpenFailure& failure = port.LastOpenFailure();
-    EXPECT_EQ(failure.kind, Kind::HeldByProcess);
-    EXPECT_EQ(failure.pid, 4242);
-    EXPECT_EQ(failure.process, "holder");
-    EXPECT_EQ(failure.device, "/dev/null");
+    EXPECT_EQ(port.LastOpenFailure().kind, Kind::Other);
+    EXPECT_EQ(port.LastOpenFailure().device, "/dev/null");
     EXPECT_TRUE(fs::is_empty(folder.Locks()));
 }
 
