@@ -4,6 +4,9 @@
 # SIGHUP it was started with ignored (as under nohup) stays ignored.
 set -euo pipefail
 bin=$1
+# The folder above generic/ that holds the report of the first shown window, a plugin that any Qt
+# program loads from outside.
+plugins=$2
 home=$(mktemp -d "${TMPDIR:-/tmp}/nuvar-smoke-XXXXXX")
 ports="$home/nuvar-konfigurator/ports"
 sim_pid="" app_pid=""
@@ -26,7 +29,7 @@ mkdir -m 700 "$home/runtime"
 start_program() {
   : >"$home/app.out"
   XDG_RUNTIME_DIR="$home/runtime" XDG_CONFIG_HOME="$home" NUVAR_PORT_DETECTION=off \
-    QT_QPA_PLATFORM=offscreen NUVAR_REPORT_SHOWN=1 \
+    QT_QPA_PLATFORM=offscreen QT_PLUGIN_PATH="$plugins" QT_QPA_GENERIC_PLUGINS=shownreport \
     env "$@" "$bin/nuvar-konfigurator" >"$home/app.out" 2>"$home/app.err" &
   app_pid=$!
   for _ in $(seq 400); do
