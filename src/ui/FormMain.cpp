@@ -22,6 +22,7 @@
 #include <QHeaderView>
 #include <QLayout>
 #include <QScreen>
+#include <QStringList>
 #include <QStyle>
 #include <QStyleFactory>
 #include <array>
@@ -75,6 +76,15 @@ QString ConversionMessage() {
            QString::fromUtf8("' do oddzielenia części ułamkowej.");
 }
 
+// "2400, 4800, ... 28800 lub 38400".
+QString RateList() {
+    QStringList rates;
+    for (int32_t rate : DeviceBaudRates)
+        rates << QString::number(rate);
+    const QString last = rates.takeLast();
+    return rates.join(QStringLiteral(", ")) + QStringLiteral(" lub ") + last;
+}
+
 // SetConf only answers yes or no; the sentence names the first rule the pages broke.
 QString RefusalMessage(const CDeviceConf& conf) {
     const ConfFailure failure = FirstConfFailure(conf);
@@ -85,9 +95,9 @@ QString RefusalMessage(const CDeviceConf& conf) {
             return QString::fromUtf8("Parametry transmisji urządzenia są jeszcze nieznane: "
                                      "najpierw odczytaj ustawienia z urządzenia.");
         return QString::fromUtf8("Parametry transmisji urządzenia są niepoprawne: bity stopu "
-                                 "muszą wynosić 1 lub 2, a prędkość 2400, 4800, 9600, 14400, "
-                                 "19200, 28800 lub 38400 (polecenie „Ustaw parametry transmisji "
-                                 "dla urządzenia”).");
+                                 "muszą wynosić 1 lub 2, a prędkość %1 (polecenie „Ustaw "
+                                 "parametry transmisji dla urządzenia”).")
+            .arg(RateList());
     case ConfRule::Boundary: {
         const bool latitude = failure.index < 2;
         return QString::fromUtf8("Współrzędna w wierszu „%1” jest poza zakresem: stopnie od 0 do "
@@ -97,15 +107,20 @@ QString RefusalMessage(const CDeviceConf& conf) {
                  latitude ? QStringLiteral("90") : QStringLiteral("180"));
     }
     case ConfRule::Password:
-        return QString::fromUtf8("Hasło urządzenia jest dłuższe niż 15 znaków: ustaw krótsze "
-                                 "hasło.");
+        return QString::fromUtf8("Hasło urządzenia jest dłuższe niż %1 znaków: ustaw krótsze "
+                                 "hasło.")
+            .arg(MaxPasswordLength);
     case ConfRule::TimeHole:
-        return QString::fromUtf8("Czas między powiadomieniami musi wynosić od 30 do 604800 "
-                                 "sekund.");
+        return QString::fromUtf8("Czas między powiadomieniami musi wynosić od %1 do %2 sekund.")
+            .arg(MinTimeHole)
+            .arg(MaxTimeHole);
     case ConfRule::Number:
-        return QString::fromUtf8("Numer na pozycji %1 listy numerów autoryzowanych musi mieć 11 "
-                                 "cyfr i zaczynać się od 48.")
-            .arg(failure.index + 1);
+        return QString::fromUtf8("Numer na pozycji %1 listy numerów autoryzowanych musi mieć %2 "
+                                 "cyfr i zaczynać się od %3.")
+            .arg(failure.index + 1)
+            .arg(NumberLength)
+            .arg(QString::fromLatin1(NumberPrefix.data(),
+                                     static_cast<qsizetype>(NumberPrefix.size())));
     case ConfRule::None:
         break;
     }

@@ -17,7 +17,6 @@
 namespace {
 
 const QString Title = QStringLiteral("Ustawienia połączenia");
-constexpr int32_t FixedTimeout = 3000;
 
 // Where a COM name leads, for the item's tooltip.
 QString DeviceDescription(const PortEntry& entry) {
@@ -93,7 +92,6 @@ void TFProperties::BBOKClick() {
     }
     options.stopBits = static_cast<uint8_t>(stopBits);
     options.baudRate = baudRate;
-    options.timeout = FixedTimeout;
     bool fits = true;
     options.password = platform::ToCp1250(ui->EPassword->text(), &fits);
     // The device would get another password than the one typed.

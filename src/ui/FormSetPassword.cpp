@@ -3,6 +3,7 @@
 
 #include "CDeviceConf.h"
 #include "Cmanager.h"
+#include "DeviceRules.h"
 #include "MessageBox.h"
 #include "QtMessageBox.h"
 #include "QtText.h"
@@ -11,7 +12,6 @@
 namespace {
 
 const QString Title = QStringLiteral("Zmiana hasła");
-constexpr size_t MaxPasswordLength = 15;
 
 } // namespace
 
@@ -37,7 +37,8 @@ void TFSetPassword::BitBtn2Click() {
     // The device counts Windows-1250 bytes, one a character.
     if (newPassword.size() > MaxPasswordLength ||
         platform::ToCp1250(ui->ENew2->text()).size() > MaxPasswordLength) {
-        Refuse(QStringLiteral("Hasło może mieć maksymalnie 15 znaków."), Title);
+        Refuse(QStringLiteral("Hasło może mieć maksymalnie %1 znaków.").arg(MaxPasswordLength),
+               Title);
         return;
     }
     if (ui->ENew1->text() != ui->ENew2->text()) {
