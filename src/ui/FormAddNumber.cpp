@@ -27,7 +27,7 @@ TFAddNumber::TFAddNumber(QWidget* owner)
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), ui->ENumber));
     ConnectButtons(ui->BitBtn1, nullptr);
     NameInputsFromLabels();
-    FixSize(QSize(242, 82));
+    FixSize();
 }
 
 TFAddNumber::~TFAddNumber() = default;

@@ -231,7 +231,6 @@ void TFMain::ConnectHandlers() {
 // The designed client area is a minimum: with a larger font the window grows instead of
 // clipping captions, and then keeps that size.
 void TFMain::FixSize() {
-    centralWidget()->setMinimumSize(376, 258);
     ensurePolished();
     // Hints cached while the controls were still being set up would size the window wrongly.
     for (QLayout* layout : findChildren<QLayout*>())

@@ -38,7 +38,7 @@ TFProperties::TFProperties(QWidget* owner, CManager* manager)
     ui->setupUi(this);
     ConnectButtons(ui->BBOK, ui->BBCancel);
     NameInputsFromLabels();
-    FixSize(QSize(266, 209));
+    FixSize();
 }
 
 TFProperties::~TFProperties() = default;

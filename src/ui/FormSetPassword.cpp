@@ -20,7 +20,7 @@ TFSetPassword::TFSetPassword(QWidget* owner, CManager* manager)
     ui->setupUi(this);
     ConnectButtons(ui->BitBtn2, ui->BitBtn1);
     NameInputsFromLabels();
-    FixSize(QSize(247, 123));
+    FixSize();
 }
 
 TFSetPassword::~TFSetPassword() = default;
