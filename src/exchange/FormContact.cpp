@@ -8,11 +8,14 @@
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QMetaObject>
 #include <QShowEvent>
 #include <QStyle>
 #include <algorithm>
 
 namespace {
+const QString cancellingTitle = QStringLiteral("Trwa przerywanie...");
+
 QString TitleOf(uint8_t task, const QString& designed) {
     switch (task) {
     case ctLogin:
@@ -53,6 +56,7 @@ void TFContact::FitToFont() {
     int titleWidth = 0;
     for (uint8_t kind = ctLogin; kind <= ctLogout; ++kind)
         titleWidth = std::max(titleWidth, metrics.horizontalAdvance(TitleOf(kind, {})));
+    titleWidth = std::max(titleWidth, metrics.horizontalAdvance(cancellingTitle));
     const int wider = std::max(0, titleWidth - title->width());
     const int lower = std::max(0, metrics.height() - title->height());
     // What the caption and its picture take, with the style's margins around them.
@@ -99,11 +103,17 @@ void TFContact::FormShow() {
     ui->PBProgress->setValue(0);
     ui->LTitle->setText(TitleOf(task, ui->LTitle->text()));
     thread = std::make_unique<CContactThread>(manager, task);
+    // The poll stays as the fallback; the worker's end closes the dialog at once. A call queued to
+    // this dialog is dropped if the dialog goes first.
+    thread->SetEndNotice(
+        [this] { QMetaObject::invokeMethod(this, &TFContact::TTimerTimer, Qt::QueuedConnection); });
     thread->Resume();
     TTimer.start();
 }
 
 void TFContact::TTimerTimer() {
+    if (!TTimer.isActive())
+        return; // the end notice came after the poll had already closed the dialog
     uint32_t code = 0;
     if (!thread || !thread->GetExitCode(code)) {
         if (thread) {
@@ -121,9 +131,13 @@ void TFContact::TTimerTimer() {
     done(succeeded ? QDialog::Accepted : QDialog::Rejected);
 }
 
+// The stop takes effect only at the next reply byte, up to a read timeout later: until the
+// dialog closes it shows that the press was taken.
 void TFContact::BBCancelClick() {
     if (thread) {
         thread->Terminate();
+        ui->BBCancel->setEnabled(false);
+        ui->LTitle->setText(cancellingTitle);
     }
 }
 

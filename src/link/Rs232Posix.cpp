@@ -66,17 +66,16 @@ std::optional<speed_t> StandardSpeed(int32_t baud) {
     }
 }
 
-// With parity on, the check stays on as the line settings ask, and PARMRK makes the driver mark
-// an error byte instead of turning it into a NUL (plain INPCK) or dropping it (IGNPAR); the
-// marks are undone on reading, so such bytes are delivered as received.
+// Every flag is set from scratch, so that nothing another program left on the line (mark or
+// space parity through CMSPAR, translations, echo, flow control) survives. With parity on, the
+// check stays on as the line settings ask, and PARMRK makes the driver mark an error byte
+// instead of turning it into a NUL (plain INPCK) or dropping it (IGNPAR); the marks are undone
+// on reading, so such bytes are delivered as received.
 void MakeRaw(termios& line, uint8_t parity, uint8_t stopBits) {
-    line.c_iflag &=
-        ~(BRKINT | PARMRK | INPCK | IGNPAR | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY);
-    line.c_iflag |= IGNBRK;
-    line.c_oflag &= ~OPOST;
-    line.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-    line.c_cflag &= ~(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
-    line.c_cflag |= CS8 | CLOCAL | CREAD;
+    line.c_iflag = IGNBRK;
+    line.c_oflag = 0;
+    line.c_lflag = 0;
+    line.c_cflag = CS8 | CLOCAL | CREAD;
     if (parity != 0) {
         line.c_cflag |= PARENB | (parity == 1 ? PARODD : 0);
         line.c_iflag |= INPCK | PARMRK;
@@ -87,12 +86,13 @@ void MakeRaw(termios& line, uint8_t parity, uint8_t stopBits) {
     line.c_cc[VTIME] = 0;
 }
 
-// What the port relies on; a pseudo-terminal keeps no parity enable bit, so that one is left out.
+// Every flag as asked; a pseudo-terminal keeps no parity enable bit, so that one is left out.
+// The speeds are compared on their own.
 bool HoldsLine(const termios& wanted, const termios& applied) {
-    constexpr tcflag_t framing = CSIZE | CSTOPB | PARODD | CLOCAL | CREAD | CRTSCTS;
+    constexpr tcflag_t notCompared = PARENB | CBAUD | CBAUDEX | CIBAUD;
     return applied.c_iflag == wanted.c_iflag && applied.c_oflag == wanted.c_oflag &&
            applied.c_lflag == wanted.c_lflag &&
-           (applied.c_cflag & framing) == (wanted.c_cflag & framing) &&
+           (applied.c_cflag & ~notCompared) == (wanted.c_cflag & ~notCompared) &&
            applied.c_cc[VMIN] == wanted.c_cc[VMIN] && applied.c_cc[VTIME] == wanted.c_cc[VTIME] &&
            cfgetospeed(&applied) == cfgetospeed(&wanted) &&
            cfgetispeed(&applied) == cfgetispeed(&wanted);

@@ -130,8 +130,10 @@ void RS232::ClosePort() {
 }
 
 // The port drops NULs itself (fNull), but not every serial driver honours that flag (wine does
-// not), so Keep drops them as well. Each ReadFile takes all that is queued into the read buffer;
-// a read that still wants bytes waits for the next one in the time that is left.
+// not), so Keep drops them as well. Each ReadFile asks for no more than is still wanted: wine
+// leaves out the return at the first byte and waits for the whole count, and with NULs dropped
+// nothing read is then left over. A read that still wants bytes waits for the next one in the
+// time that is left.
 bool RS232::ReadPort(char* buffer, int wanted, unsigned& received) {
     using Clock = std::chrono::steady_clock;
     const HANDLE port = AsHandle(handle);
@@ -155,8 +157,9 @@ bool RS232::ReadPort(char* buffer, int wanted, unsigned& received) {
             wait = left;
         }
         char raw[readChunk];
+        const auto asked = static_cast<DWORD>(std::min<std::size_t>(room - count, readChunk));
         DWORD got = 0;
-        if (!ReadFile(port, raw, readChunk, &got, nullptr)) {
+        if (!ReadFile(port, raw, asked, &got, nullptr)) {
             ok = false;
             break;
         }

@@ -112,6 +112,8 @@ void TThread::Run() {
     }
     // Lets an event loop that waits for the worker notice its end without polling.
     Wake(queue);
+    if (endNotice)
+        endNotice();
 }
 
 int TThread::WaitFor() {

@@ -37,6 +37,10 @@ public:
     // False when the query cannot be answered (the thread was never started).
     bool GetExitCode(uint32_t& code) const;
 
+    // Called on the worker once, after the body has returned and the exit code is set; it must
+    // not block (the Qt side posts a queued call). Set before Resume.
+    void SetEndNotice(std::function<void()> notice) { endNotice = std::move(notice); }
+
     // Runs `call` on the main thread and returns once it has run there. Called on the main thread
     // itself, it runs the call at once.
     void Synchronize(const std::function<void()>& call);
@@ -60,6 +64,7 @@ protected:
 private:
     void Run();
 
+    std::function<void()> endNotice;
     std::atomic<bool> terminated{false};
     std::atomic<bool> finished{false};
     bool started = false;

@@ -2,9 +2,11 @@
 // transfer between the settings pages and the manager's edited configuration.
 #include "FormMain.h"
 
+#include "AltLetterFilter.h"
 #include "CContactThread.h"
-#include "ConfChecks.h"
+#include "ConfRefusal.h"
 #include "DecimalSeparator.h"
+#include "DeviceRules.h"
 #include "FormAddNumber.h"
 #include "FormContact.h"
 #include "FormProperties.h"
@@ -18,11 +20,12 @@
 #include "TabFrameStyle.h"
 #include "ui_FormMain.h"
 
+#include <QAbstractItemView>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLayout>
 #include <QScreen>
-#include <QStringList>
 #include <QStyle>
 #include <QStyleFactory>
 #include <array>
@@ -49,9 +52,6 @@ std::array<CornerRow, CDeviceConf::BoundaryCount> CornerRows(Ui::FMain& ui) {
              {ui.EDegreeE, ui.EMinutesE, ui.ESecondsE, ui.CBDirectionE, 'E', 'W'}}};
 }
 
-const std::array<QString, CDeviceConf::BoundaryCount> rowNames = {
-    QStringLiteral("N:"), QStringLiteral("S:"), QStringLiteral("W:"), QStringLiteral("E:")};
-
 struct MaskBox {
     QCheckBox* box;
     uint16_t bit;
@@ -76,57 +76,6 @@ QString ConversionMessage() {
            QString::fromUtf8("' do oddzielenia części ułamkowej.");
 }
 
-// "2400, 4800, ... 28800 lub 38400".
-QString RateList() {
-    QStringList rates;
-    for (int32_t rate : DeviceBaudRates)
-        rates << QString::number(rate);
-    const QString last = rates.takeLast();
-    return rates.join(QStringLiteral(", ")) + QStringLiteral(" lub ") + last;
-}
-
-// SetConf only answers yes or no; the sentence names the first rule the pages broke.
-QString RefusalMessage(const CDeviceConf& conf) {
-    const ConfFailure failure = FirstConfFailure(conf);
-    switch (failure.rule) {
-    case ConfRule::Transmission:
-        // Zero stop bits and zero baud: the record has never been filled by a read.
-        if (conf.stopBits == 0 && conf.baudRate == 0)
-            return QString::fromUtf8("Parametry transmisji urządzenia są jeszcze nieznane: "
-                                     "najpierw odczytaj ustawienia z urządzenia.");
-        return QString::fromUtf8("Parametry transmisji urządzenia są niepoprawne: bity stopu "
-                                 "muszą wynosić 1 lub 2, a prędkość %1 (polecenie „Ustaw "
-                                 "parametry transmisji dla urządzenia”).")
-            .arg(RateList());
-    case ConfRule::Boundary: {
-        const bool latitude = failure.index < 2;
-        return QString::fromUtf8("Współrzędna w wierszu „%1” jest poza zakresem: stopnie od 0 do "
-                                 "%2 (przy %2 minuty i sekundy równe 0), minuty od 0 do 59, "
-                                 "sekundy od 0 do mniej niż 60.")
-            .arg(rowNames.at(failure.index),
-                 latitude ? QStringLiteral("90") : QStringLiteral("180"));
-    }
-    case ConfRule::Password:
-        return QString::fromUtf8("Hasło urządzenia jest dłuższe niż %1 znaków: ustaw krótsze "
-                                 "hasło.")
-            .arg(MaxPasswordLength);
-    case ConfRule::TimeHole:
-        return QString::fromUtf8("Czas między powiadomieniami musi wynosić od %1 do %2 sekund.")
-            .arg(MinTimeHole)
-            .arg(MaxTimeHole);
-    case ConfRule::Number:
-        return QString::fromUtf8("Numer na pozycji %1 listy numerów autoryzowanych musi mieć %2 "
-                                 "cyfr i zaczynać się od %3.")
-            .arg(failure.index + 1)
-            .arg(NumberLength)
-            .arg(QString::fromLatin1(NumberPrefix.data(),
-                                     static_cast<qsizetype>(NumberPrefix.size())));
-    case ConfRule::None:
-        break;
-    }
-    return QString::fromUtf8("Ustawienia nie zostały przyjęte.");
-}
-
 bool ToInt(const QLineEdit* edit, int32_t& value) {
     return platform::TextToInt(platform::ToCp1250(edit->text()), value);
 }
@@ -139,11 +88,15 @@ bool ToDouble(const QLineEdit* edit, double& value) {
 
 TFMain::TFMain(QWidget* owner) : QMainWindow(owner), ui(std::make_unique<Ui::FMain>()) {
     ui->setupUi(this);
+    AltLetterFilter::Install();
     SetUpControls();
     SetUpPictures();
     SetUpAccessibleNames();
     ConnectHandlers();
     FixSize();
+    logFlush.setSingleShot(true);
+    logFlush.setInterval(0);
+    connect(&logFlush, &QTimer::timeout, this, &TFMain::FlushLog);
     manager = std::make_unique<CManager>();
     manager->SetLogSink(this);
 }
@@ -159,6 +112,8 @@ void TFMain::SetUpControls() {
     // A reply with no space in it is as long as the device makes it, and breaking such a line at
     // word boundaries takes time that grows with its square: the log breaks lines anywhere.
     ui->Memo1->setWordWrapMode(QTextOption::WrapAnywhere);
+    // Replies are columns of fields: they line up only in a fixed-width font.
+    ui->Memo1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     // A fresh instance of the application's style under the proxy: the pages look as before. The
     // window owns it, and its children, the page control among them, go before it.
     if (QStyle* base = QStyleFactory::create(style()->name())) {
@@ -175,8 +130,10 @@ void TFMain::SetUpControls() {
     delete list->takeTopLevelItem(0);
     const int frame = 2 * list->frameWidth();
     list->setFixedSize(row.width() + frame + 16, maxNumbers * row.height() + frame + 2);
+    // Room for the longest time and a digit more.
     ui->ETimeHole->setFixedWidth(
-        QFontMetrics(ui->ETimeHole->font()).horizontalAdvance(QStringLiteral("6048000")) + 16);
+        QFontMetrics(ui->ETimeHole->font()).horizontalAdvance(QString::number(MaxTimeHole) + u'0') +
+        16);
     for (const CornerRow& row : CornerRows(*ui)) {
         const QFontMetrics edit(row.degrees->font());
         row.degrees->setFixedWidth(edit.horizontalAdvance(QStringLiteral("1800")) + 14);
@@ -194,14 +151,23 @@ void TFMain::SetUpPictures() {
 }
 
 void TFMain::SetUpAccessibleNames() {
+    ui->Memo1->setAccessibleName(QStringLiteral("Log"));
     ui->LVNumbers->setAccessibleName(QString::fromUtf8("Numery autoryzowane"));
     const auto rows = CornerRows(*ui);
+    const std::array<QLabel*, CDeviceConf::BoundaryCount> rowLabels = {ui->LRowN, ui->LRowS,
+                                                                       ui->LRowW, ui->LRowE};
     for (size_t i = 0; i < rows.size(); ++i) {
-        const QString& row = rowNames.at(i);
+        const QString row = CornerRowName(static_cast<int>(i));
         rows[i].degrees->setAccessibleName(row + QStringLiteral(" stopnie"));
         rows[i].minutes->setAccessibleName(row + QStringLiteral(" minuty"));
         rows[i].seconds->setAccessibleName(row + QStringLiteral(" sekundy"));
-        rows[i].direction->setAccessibleName(row + QString::fromUtf8(" półkula"));
+        // On Linux a list is announced by its current item, whatever name it has: the row label
+        // and the description say which row it belongs to.
+        const QString hemisphere = row + QString::fromUtf8(" półkula");
+        rows[i].direction->setAccessibleName(hemisphere);
+        rows[i].direction->setAccessibleDescription(hemisphere);
+        rows[i].direction->view()->setAccessibleName(hemisphere);
+        rowLabels.at(i)->setBuddy(rows[i].direction);
     }
 }
 
@@ -264,15 +230,29 @@ void TFMain::SetConnectedState(bool connected) {
     ui->MMMainProperties->setEnabled(!connected);
 }
 
+// Adding a line to the page costs a hundred microseconds and more, and a worker waits for it in
+// its hand-over: the lines are kept and go onto the page together at the next pass of the event
+// loop, before it paints.
+void TFMain::AppendLine(const std::string& line) {
+    pendingLines.append(platform::FromCp1250(line));
+    if (!logFlush.isActive())
+        logFlush.start();
+}
+
 // A reply arrives with its CR LF, which the page takes as one line break: the empty line after
 // each reply.
-void TFMain::AppendLine(const std::string& line) {
-    ui->Memo1->appendPlainText(platform::FromCp1250(line));
+void TFMain::FlushLog() {
+    logFlush.stop();
+    if (pendingLines.isEmpty())
+        return;
+    ui->Memo1->appendPlainText(pendingLines.join(QLatin1Char('\n')));
+    pendingLines.clear();
 }
 
 bool TFMain::RunTask(uint8_t task) {
     TFContact dialog(this, task, manager.get());
     dialog.exec();
+    FlushLog();
     return dialog.succeeded;
 }
 
@@ -367,6 +347,9 @@ void TFMain::AddNumberItem(const QString& number, bool checked) {
     auto* item = new QTreeWidgetItem(ui->LVNumbers, QStringList{number});
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     item->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+    // An empty slot shows blanks, which a screen reader would not read at all.
+    if (number.trimmed().isEmpty())
+        item->setData(0, Qt::AccessibleTextRole, QString::fromUtf8("Pusty numer"));
 }
 
 void TFMain::ConfToForm() {
@@ -420,6 +403,6 @@ bool TFMain::FormToConf(QString& errorText) {
             conf.notifyMask |= mask.bit;
     if (manager->SetConf(conf))
         return true;
-    errorText = RefusalMessage(conf);
+    errorText = ConfRefusalReason(conf);
     return false;
 }

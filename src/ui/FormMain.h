@@ -7,6 +7,8 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
+#include <QTimer>
 #include <memory>
 
 namespace Ui {
@@ -25,6 +27,8 @@ public:
     bool FormToConf(QString& errorText);
 
     void AppendLine(const std::string& line) override;
+    // Puts the lines appended since the last flush onto the log page; the event loop does it too.
+    void FlushLog();
 
     CManager& Manager() { return *manager; }
     Ui::FMain& Form() { return *ui; }
@@ -56,6 +60,8 @@ private:
 
     std::unique_ptr<Ui::FMain> ui;
     std::unique_ptr<CManager> manager;
+    QStringList pendingLines;
+    QTimer logFlush;
     bool centred = false;
 };
 

@@ -10,6 +10,9 @@
 #include "QtText.h"
 #include "ui_FormProperties.h"
 
+#include <QComboBox>
+#include <QFileInfo>
+#include <QHideEvent>
 #include <QStringList>
 #include <algorithm>
 #include <vector>
@@ -39,37 +42,126 @@ TFProperties::TFProperties(QWidget* owner, CManager* manager)
     ConnectButtons(ui->BBOK, ui->BBCancel);
     NameInputsFromLabels();
     FixSize();
+    // A change comes as several events (a link and its folder, a device and its symlinks).
+    portChange.setSingleShot(true);
+    portChange.setInterval(100);
+    connect(&portChange, &QTimer::timeout, this, &TFProperties::RefreshPorts);
+    connect(&portWatcher, &QFileSystemWatcher::directoryChanged, &portChange,
+            qOverload<>(&QTimer::start));
+    portPoll.setInterval(500);
+    connect(&portPoll, &QTimer::timeout, this, &TFProperties::RefreshPorts);
+    connect(ui->CBPort, &QComboBox::currentIndexChanged, this, &TFProperties::DescribeChosenPort);
 }
 
 TFProperties::~TFProperties() = default;
 
-void TFProperties::FillPorts() {
+// Only COM names are offered, in text order ignoring case, so COM10 comes before COM2.
+bool TFProperties::ReadPorts(std::vector<Port>& ports) {
     std::vector<PortEntry> registered;
-    if (!PortMap::Instance().RegisteredPorts(registered)) {
-        platform::ShowMessage(
-            QStringLiteral("Nie udało się enumerować portów COM.\nNie możesz wybrać portu."), Title,
-            platform::MB_OK | platform::MB_ICONERROR);
-        registered.clear(); // the message says no port can be chosen: offer none
-    }
-    std::vector<std::pair<QString, QString>> ports; // name, tooltip
+    const bool read = PortMap::Instance().RegisteredPorts(registered);
+    ports.clear();
     for (const PortEntry& entry : registered) {
         const QString name = platform::FromCp1250(entry.name);
         if (name.contains(QStringLiteral("COM"), Qt::CaseSensitive))
-            ports.emplace_back(name, DeviceDescription(entry));
+            ports.push_back({name, DeviceDescription(entry)});
     }
-    std::stable_sort(ports.begin(), ports.end(), [](const auto& a, const auto& b) {
-        return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0;
+    SortPorts(ports);
+    return read;
+}
+
+void TFProperties::SortPorts(std::vector<Port>& ports) {
+    std::stable_sort(ports.begin(), ports.end(), [](const Port& a, const Port& b) {
+        return QString::compare(a.name, b.name, Qt::CaseInsensitive) < 0;
     });
-    ui->CBPort->clear();
-    for (const auto& [name, tooltip] : ports) {
-        ui->CBPort->addItem(name);
-        ui->CBPort->setItemData(ui->CBPort->count() - 1, tooltip, Qt::ToolTipRole);
+}
+
+void TFProperties::FillPorts() {
+    std::vector<Port> ports;
+    if (!ReadPorts(ports)) {
+        platform::ShowMessage(
+            QStringLiteral("Nie udało się enumerować portów COM.\nNie możesz wybrać portu."), Title,
+            platform::MB_OK | platform::MB_ICONERROR);
+        ports.clear(); // the message says no port can be chosen: offer none
     }
+    ShowPorts(ports);
     ui->CBPort->setCurrentIndex(-1);
+}
+
+// Ports that come or go while the dialog is open; the chosen one stays until the dialog closes,
+// so a port unplugged for a moment is not silently swapped for another.
+void TFProperties::RefreshPorts() {
+    WatchPorts();
+    std::vector<Port> ports;
+    if (!ReadPorts(ports))
+        return; // the list shown at opening stays; the box belongs to the opening alone
+    QComboBox* list = ui->CBPort;
+    const QString chosen = list->currentText();
+    const bool kept = std::any_of(ports.begin(), ports.end(),
+                                  [&](const Port& port) { return port.name == chosen; });
+    if (!chosen.isEmpty() && !kept) {
+        ports.push_back({chosen, list->currentData(Qt::ToolTipRole).toString()});
+        SortPorts(ports);
+    }
+    bool same = static_cast<int>(ports.size()) == list->count();
+    for (int i = 0; same && i < list->count(); ++i)
+        same = list->itemText(i) == ports[i].name &&
+               list->itemData(i, Qt::ToolTipRole).toString() == ports[i].device;
+    if (same)
+        return;
+    ShowPorts(ports);
+    list->setCurrentIndex(list->findText(chosen, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    DescribeChosenPort();
+}
+
+void TFProperties::ShowPorts(const std::vector<Port>& ports) {
+    QComboBox* list = ui->CBPort;
+    const QSignalBlocker quiet(list);
+    list->clear();
+    for (const Port& port : ports) {
+        list->addItem(port.name);
+        list->setItemData(list->count() - 1, port.device, Qt::ToolTipRole);
+        list->setItemData(list->count() - 1, port.device, Qt::AccessibleDescriptionRole);
+    }
+}
+
+void TFProperties::DescribeChosenPort() {
+    const QString device = ui->CBPort->currentData(Qt::ToolTipRole).toString();
+    ui->CBPort->setToolTip(device);
+    ui->CBPort->setAccessibleDescription(device);
+}
+
+// The folder of links may not exist yet, so its parent is watched too; a USB adapter shows in
+// /dev. Windows lists its ports in the registry, which is read again twice a second instead.
+void TFProperties::WatchPorts() {
+#ifdef Q_OS_WIN
+    portPoll.start();
+#else
+    const QString folder = QString::fromStdString(PortMap::Instance().Folder());
+    QStringList paths;
+    for (const QString& path : {folder, QFileInfo(folder).absolutePath(), QStringLiteral("/dev")})
+        if (!folder.isEmpty() && QFileInfo(path).isDir() &&
+            !portWatcher.directories().contains(path))
+            paths << path;
+    if (!paths.isEmpty())
+        portWatcher.addPaths(paths);
+#endif
+}
+
+void TFProperties::StopWatchingPorts() {
+    portPoll.stop();
+    portChange.stop();
+    if (!portWatcher.directories().isEmpty())
+        portWatcher.removePaths(portWatcher.directories());
+}
+
+void TFProperties::hideEvent(QHideEvent* event) {
+    StopWatchingPorts();
+    ModalDialog::hideEvent(event);
 }
 
 void TFProperties::FormShow() {
     FillPorts();
+    WatchPorts();
     const CConnOptions options = manager->Options();
     ui->CBPort->setCurrentIndex(ui->CBPort->findText(platform::FromCp1250(options.port),
                                                      Qt::MatchExactly | Qt::MatchCaseSensitive));
@@ -77,6 +169,7 @@ void TFProperties::FormShow() {
     SelectIndex(ui->CBStopBits, options.stopBits - 1);
     SelectNumber(ui->CBBaudRate, options.baudRate);
     ui->EPassword->setText(platform::FromCp1250(options.password));
+    DescribeChosenPort();
 }
 
 void TFProperties::BBOKClick() {
@@ -100,6 +193,19 @@ void TFProperties::BBOKClick() {
         return;
     }
     if (!manager->SetOptions(options))
-        Refuse(QStringLiteral("Nie udało się zmienić ustawień.\nNieznany błąd danych."), Title,
-               platform::MB_ICONINFORMATION);
+        Refuse(QStringLiteral("Nie udało się zmienić ustawień.\nNieznany błąd danych.\n") +
+                   RefusalReason(options),
+               Title, platform::MB_ICONINFORMATION);
+}
+
+// Stop bits and baud rate come from the lists, which hold only what the port takes; of the rest
+// the port refuses a parity outside its list and a name outside COM1 to COM20.
+QString TFProperties::RefusalReason(const CConnOptions& options) const {
+    if (options.port.empty())
+        return QString::fromUtf8("Nie wybrano portu: wybierz port komunikacyjny z listy.");
+    if (options.parity >= ui->CBParity->count())
+        return QString::fromUtf8("Wybierz kontrolę parzystości: %1.")
+            .arg(ItemsInWords(ui->CBParity));
+    return QString::fromUtf8("Port „%1” nie jest obsługiwany: wybierz port od COM1 do COM20.")
+        .arg(platform::FromCp1250(options.port));
 }

@@ -4,6 +4,8 @@
 
 #include "CDeviceConf.h"
 #include "Cmanager.h"
+#include "ConfChecks.h"
+#include "ConfRefusal.h"
 #include "MessageBox.h"
 #include "NumberText.h"
 #include "QtMessageBox.h"
@@ -35,7 +37,17 @@ void TFDeviceSetTransmissionParams::FormShow() {
 }
 
 void TFDeviceSetTransmissionParams::BBOKClick() {
+    const QString refused =
+        QStringLiteral("Nie udało się zmienić ustawień.\nNieznany błąd danych.\n");
     CDeviceConf conf = manager->EditConf();
+    // A parity the device reported but the list cannot show leaves no item chosen; its index,
+    // -1, would reach the device as 255, which the checks of the record do not catch.
+    if (ui->CBParity->currentIndex() < 0) {
+        Refuse(refused + QString::fromUtf8("Wybierz kontrolę parzystości: %1.")
+                             .arg(ItemsInWords(ui->CBParity)),
+               Title);
+        return;
+    }
     conf.parity = static_cast<uint8_t>(ui->CBParity->currentIndex());
     conf.stopBits = static_cast<uint8_t>(ui->CBStopBits->currentIndex() + 1);
     if (!platform::TextToInt(platform::ToCp1250(ui->CBBaudRate->currentText()), conf.baudRate)) {
@@ -48,5 +60,13 @@ void TFDeviceSetTransmissionParams::BBOKClick() {
                               Title, platform::MB_OK | platform::MB_ICONINFORMATION);
         return;
     }
-    Refuse(QStringLiteral("Nie udało się zmienić ustawień.\nNieznany błąd danych."), Title);
+    Refuse(refused + RefusalReason(conf), Title);
+}
+
+// The baud rate comes from the list, so of this dialog's own values only missing stop bits can
+// fail; any other refusal is a setting that another command changes.
+QString TFDeviceSetTransmissionParams::RefusalReason(const CDeviceConf& conf) const {
+    if (FirstConfFailure(conf).rule == ConfRule::Transmission)
+        return QString::fromUtf8("Wybierz bity stopu: %1.").arg(ItemsInWords(ui->CBStopBits));
+    return ConfRefusalReason(conf);
 }

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class CDeviceConf;
 class CManager;
 
 namespace Ui {
@@ -25,6 +26,7 @@ protected:
 
 private:
     void BBOKClick();
+    QString RefusalReason(const CDeviceConf& conf) const;
 
     std::unique_ptr<Ui::TFDeviceSetTransmissionParams> ui;
     CManager* manager;

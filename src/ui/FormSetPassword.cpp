@@ -3,6 +3,7 @@
 
 #include "CDeviceConf.h"
 #include "Cmanager.h"
+#include "ConfRefusal.h"
 #include "DeviceRules.h"
 #include "MessageBox.h"
 #include "QtMessageBox.h"
@@ -61,6 +62,8 @@ void TFSetPassword::BitBtn2Click() {
             QStringLiteral("Hasło zmieniono pomyślnie.\nMusisz zapisać zmiany do urządzenia."),
             Title, platform::MB_OK | platform::MB_ICONINFORMATION);
     else
-        platform::ShowMessage(QStringLiteral("Nie udało się ustawić nowego hasła.\nNieznany błąd."),
-                              Title, platform::MB_OK | platform::MB_ICONERROR);
+        platform::ShowMessage(
+            QStringLiteral("Nie udało się ustawić nowego hasła.\nNieznany błąd.\n") +
+                ConfRefusalReason(conf),
+            Title, platform::MB_OK | platform::MB_ICONERROR);
 }

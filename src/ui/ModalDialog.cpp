@@ -1,19 +1,24 @@
 // The common behaviour of the program's modal dialogs.
 #include "ModalDialog.h"
 
+#include "AltLetterFilter.h"
 #include "NumberText.h"
 #include "QtMessageBox.h"
 #include "QtText.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QStringList>
 #include <QStyle>
 
 ModalDialog::ModalDialog(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                         Qt::WindowCloseButtonHint) {}
+                         Qt::WindowCloseButtonHint) {
+    AltLetterFilter::Install();
+}
 
 void ModalDialog::reject() {
     done(mrCancel);
@@ -46,10 +51,14 @@ void ModalDialog::NameInputsFromLabels() {
         QWidget* input = label->buddy();
         if (!input)
             continue;
-        QString name = label->text();
+        // The name is read aloud: without the mnemonic's marker.
+        QString name = label->text().remove(QLatin1Char('&'));
         if (name.endsWith(QLatin1Char(':')))
             name.chop(1);
         input->setAccessibleName(name);
+        // The dropped list is a window of its own, announced by its name.
+        if (auto* list = qobject_cast<QComboBox*>(input))
+            list->view()->setAccessibleName(name);
     }
 }
 
@@ -65,6 +74,15 @@ void ModalDialog::SelectNumber(QComboBox* list, int number) {
             return;
         }
     }
+}
+
+QString ModalDialog::ItemsInWords(const QComboBox* list) {
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i)
+        items << list->itemText(i);
+    const QString last = items.isEmpty() ? QString() : items.takeLast();
+    return items.isEmpty() ? last
+                           : items.join(QStringLiteral(", ")) + QStringLiteral(" lub ") + last;
 }
 
 void ModalDialog::showEvent(QShowEvent* event) {

@@ -45,6 +45,8 @@ protected:
     static void SelectIndex(QComboBox* list, int index);
     // Selects the first item that reads as `number`; without one the selection stays.
     static void SelectNumber(QComboBox* list, int number);
+    // "a, b lub c": a list's items as a sentence names them.
+    static QString ItemsInWords(const QComboBox* list);
 
     void showEvent(QShowEvent* event) override;
 

@@ -6,6 +6,7 @@
 #include "MessageBox.h"
 #include "QtMessageBox.h"
 #include "QtSynchronize.h"
+#include "QtTranslation.h"
 #include "ShownReport.h"
 #include "TerminationSignals.h"
 
@@ -27,6 +28,7 @@ void Run(QApplication& application) {
     QApplication::setApplicationName(QString::fromLatin1(applicationTitle));
     // The installed menu entry, by which a Wayland desktop finds the window's icon.
     QApplication::setDesktopFileName(QStringLiteral("nuvar-konfigurator"));
+    platform::InstallQtPolishTexts();
     platform::InitDecimalSeparatorFromSystem();
     platform::InstallQtMessageBox();
     platform::InstallQtSynchronize();

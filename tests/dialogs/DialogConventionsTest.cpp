@@ -12,7 +12,9 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,6 +23,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace {
@@ -210,6 +213,35 @@ TEST_P(DialogConventions, EveryInputIsNamedAfterItsLabel) {
         const QString label = labels[0].first->text(QAccessible::Name);
         EXPECT_TRUE(label == name || label == name + QLatin1Char(':'))
             << control << ": " << label.toStdString();
+    }
+    dialog->reject();
+}
+
+// Alt with the underlined letter of a label goes to its input, from anywhere in the dialog; the
+// letters are plain ones, so that every keyboard layout has them, and each is used once.
+TEST_P(DialogConventions, EachLabelsAltKeyGoesToItsInput) {
+    const DialogCase& c = GetParam();
+    auto dialog = c.make(nullptr, manager);
+    dialog->show();
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    std::set<int> used;
+    for (const auto& [control, name] : c.inputs) {
+        QWidget& input = Find<QWidget>(*dialog, control);
+        const QLabel* label = nullptr;
+        for (const QLabel* candidate : dialog->findChildren<QLabel*>())
+            if (candidate->buddy() == &input)
+                label = candidate;
+        ASSERT_NE(label, nullptr) << control;
+        const QKeySequence mnemonic = QKeySequence::mnemonic(label->text());
+        ASSERT_EQ(mnemonic.count(), 1) << control;
+        const Qt::Key key = mnemonic[0].key();
+        EXPECT_TRUE(key >= Qt::Key_A && key <= Qt::Key_Z) << control;
+        EXPECT_TRUE(used.insert(key).second) << control << ": letter used twice";
+        QWidget& ok = Find<QWidget>(*dialog, c.ok);
+        ok.setFocus();
+        QTest::keyClick(&ok, key, Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), &input) << control;
     }
     dialog->reject();
 }

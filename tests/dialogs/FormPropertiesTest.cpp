@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 #include <vector>
@@ -21,7 +22,9 @@
 namespace {
 
 const std::string Title = "Ustawienia połączenia";
-const std::string RefusalMessage = "Nie udało się zmienić ustawień.\nNieznany błąd danych.";
+// The refusal's first two lines; the third names the setting at fault.
+const std::string Refusal = "Nie udało się zmienić ustawień.\nNieznany błąd danych.\n";
+const std::string NoPort = Refusal + "Nie wybrano portu: wybierz port komunikacyjny z listy.";
 const std::string ConversionMessage = "Jedna z wartości liczbowych nie jest poprawną liczbą.";
 
 class PropertiesDialog : public ::testing::Test {
@@ -89,7 +92,7 @@ TEST_F(PropertiesDialog, UnreadablePortListIsReportedAndEveryOkRefused) {
             boxes.Expect();
             Choose("CBBaudRate", baud);
             PressOk();
-            EXPECT_EQ(boxes.Boxes().back().text, RefusalMessage);
+            EXPECT_EQ(boxes.Boxes().back().text, NoPort);
             EXPECT_EQ(boxes.Boxes().back().flags, platform::MB_OK | platform::MB_ICONINFORMATION);
             EXPECT_TRUE(dialog.isVisible());
         }
@@ -127,6 +130,41 @@ TEST_F(PropertiesDialog, UsbAdapterTooltipNamesProductAndMaker) {
     EXPECT_TRUE(tip.contains(QStringLiteral("/dev/ttyUSB0"))) << tip.toStdString();
     EXPECT_TRUE(tip.contains(QStringLiteral("USB-Serial Controller"))) << tip.toStdString();
     EXPECT_TRUE(tip.contains(QStringLiteral("Prolific"))) << tip.toStdString();
+    dialog.reject();
+}
+
+// The dialog follows the machine while it is open: a port that comes is offered, one that goes
+// is taken away, except the chosen one, which stays until the dialog closes.
+TEST_F(PropertiesDialog, PortsThatComeAndGoWhileOpenShowInTheList) {
+    ports.Link("COM2");
+    ports.Link("COM4");
+    dialog.show();
+    Choose("CBPort", "COM4");
+    const auto listed = [this](const char* name) {
+        return List("CBPort").findText(QString::fromLatin1(name)) >= 0;
+    };
+    ports.Link("COM3");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listed("COM3"); }, 5000)) << "COM3 never appeared";
+    EXPECT_EQ(Items(), (std::vector<std::string>{"COM2", "COM3", "COM4"}));
+    const int com3 = List("CBPort").findText(QStringLiteral("COM3"));
+    const QString device = QString::fromStdString(ports.DevicePath());
+    EXPECT_TRUE(
+        List("CBPort").itemData(com3, Qt::AccessibleDescriptionRole).toString().contains(device));
+    EXPECT_TRUE(List("CBPort").itemData(com3, Qt::ToolTipRole).toString().contains(device));
+
+    ports.Unlink("COM2");
+    ports.Unlink("COM4");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !listed("COM2"); }, 5000)) << "COM2 never went";
+    EXPECT_EQ(Items(), (std::vector<std::string>{"COM3", "COM4"}));
+    EXPECT_EQ(List("CBPort").currentText(), QStringLiteral("COM4")) << "the chosen port stays";
+    EXPECT_TRUE(List("CBPort").accessibleDescription().contains(device));
+    EXPECT_TRUE(boxes.Boxes().empty());
+    dialog.reject();
+
+    // Closed, it reads nothing more; the next opening shows what is there.
+    ports.Link("COM5");
+    dialog.show();
+    EXPECT_EQ(Items(), (std::vector<std::string>{"COM3", "COM5"}));
     dialog.reject();
 }
 
@@ -197,9 +235,13 @@ TEST_F(PropertiesDialog, RefusedEntriesKeepTheDialogOpenAndTheOptions) {
         unsigned icon;
     };
     const std::vector<Case> cases = {
-        {"port above 20", [this] { Choose("CBPort", "COM21"); }, RefusalMessage,
+        {"port above 20", [this] { Choose("CBPort", "COM21"); },
+         Refusal + "Port „COM21” nie jest obsługiwany: wybierz port od COM1 do COM20.",
          platform::MB_ICONINFORMATION},
-        {"no port", [this] { List("CBPort").setCurrentIndex(-1); }, RefusalMessage,
+        {"no port", [this] { List("CBPort").setCurrentIndex(-1); }, NoPort,
+         platform::MB_ICONINFORMATION},
+        {"no parity", [this] { List("CBParity").setCurrentIndex(-1); },
+         Refusal + "Wybierz kontrolę parzystości: Brak, Nieparzystość lub Parzystość.",
          platform::MB_ICONINFORMATION},
         {"no stop bits", [this] { List("CBStopBits").setCurrentIndex(-1); }, ConversionMessage,
          platform::MB_ICONERROR},

@@ -10,14 +10,18 @@
 
 #include <QComboBox>
 #include <QPushButton>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace {
 
 const std::string Title = "Zmiana ustawień urządzenia";
 const std::string Taken =
     "Ustawienia zostały pomyślnie zmienione.\nMusisz zapisać zmiany do urządzenia.";
-const std::string Refused = "Nie udało się zmienić ustawień.\nNieznany błąd danych.";
+// The refusal's first two lines; the third says which setting is at fault.
+const std::string Refused = "Nie udało się zmienić ustawień.\nNieznany błąd danych.\n";
 
 class TransmissionDialog : public ::testing::Test {
 protected:
@@ -95,7 +99,9 @@ TEST_F(TransmissionDialog, EveryConfirmationRefusedWhileAnotherSettingFailsTheCh
         Choose("CBStopBits", stopBits);
         Choose("CBBaudRate", baud);
         const RecordedBox box = Confirm();
-        EXPECT_EQ(box.text, Refused);
+        EXPECT_EQ(box.text, Refused + "Współrzędna w wierszu „N:” jest poza zakresem: stopnie od 0 "
+                                      "do 90 (przy 90 minuty i sekundy równe 0), minuty od 0 do "
+                                      "59, sekundy od 0 do mniej niż 60.");
         EXPECT_EQ(box.flags, platform::MB_OK | platform::MB_ICONERROR);
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(manager.EditConf().stopBits, 0);
@@ -117,6 +123,23 @@ TEST_F(TransmissionDialog, NoBaudRateChosenIsAConversionFailure) {
     dialog.reject();
 }
 
+// Runs one device task behind its progress dialog, as the main window does.
+bool RunTask(CManager& manager, uint8_t task) {
+    TFContact exchange(nullptr, task, &manager);
+    exchange.exec();
+    return exchange.succeeded;
+}
+
+// Logs in to the device and reads it, so that editConf holds what the device reported.
+void ConnectAndRead(CManager& manager) {
+    CConnOptions options;
+    options.timeout = 300;
+    ASSERT_TRUE(manager.SetOptions(options));
+    ASSERT_TRUE(manager.Connect());
+    for (uint8_t task : {ctLogin, ctRead})
+        ASSERT_TRUE(RunTask(manager, task)) << int(task);
+}
+
 // Values the device reported that no list holds: only a read can put them into editConf.
 TEST(TransmissionDialogAfterRead, DeviceValuesOutsideTheListsAreShownAsTheFormHasThem) {
     sim::DeviceSettings settings;
@@ -125,15 +148,7 @@ TEST(TransmissionDialogAfterRead, DeviceValuesOutsideTheListsAreShownAsTheFormHa
     SimPort port(settings);
     CManager manager;
     MessageBoxRecorder boxes;
-    CConnOptions options;
-    options.timeout = 300;
-    ASSERT_TRUE(manager.SetOptions(options));
-    ASSERT_TRUE(manager.Connect());
-    for (uint8_t task : {ctLogin, ctRead}) {
-        TFContact exchange(nullptr, task, &manager);
-        exchange.exec();
-        ASSERT_TRUE(exchange.succeeded) << int(task);
-    }
+    ConnectAndRead(manager);
     ASSERT_EQ(manager.EditConf().stopBits, 3);
     ASSERT_EQ(manager.EditConf().baudRate, 57600);
 
@@ -147,7 +162,7 @@ TEST(TransmissionDialogAfterRead, DeviceValuesOutsideTheListsAreShownAsTheFormHa
     boxes.Expect();
     Find<QPushButton>(dialog, "BBOK").click();
     ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_EQ(boxes.Boxes()[0].text, Refused);
+    EXPECT_EQ(boxes.Boxes()[0].text, Refused + "Wybierz bity stopu: 1 lub 2.");
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(manager.EditConf().stopBits, 3);
 
@@ -159,5 +174,52 @@ TEST(TransmissionDialogAfterRead, DeviceValuesOutsideTheListsAreShownAsTheFormHa
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(manager.EditConf().stopBits, 1);
     EXPECT_EQ(manager.EditConf().baudRate, 9600);
+    manager.Disconnect();
+}
+
+// A parity the list cannot show leaves no item chosen; OK must not turn that into a value of its
+// own, which the next write would send.
+TEST(TransmissionDialogAfterRead, UnknownParityIsRefusedAndNeverWritten) {
+    sim::DeviceSettings settings;
+    settings.parity = 7;
+    settings.baudRate = 4800;
+    SimPort port(settings);
+    CManager manager;
+    MessageBoxRecorder boxes;
+    ConnectAndRead(manager);
+    ASSERT_EQ(manager.EditConf().parity, 7);
+
+    TFDeviceSetTransmissionParams dialog(nullptr, &manager);
+    dialog.show();
+    auto& parity = Find<QComboBox>(dialog, "CBParity");
+    EXPECT_EQ(parity.currentIndex(), -1);
+    boxes.Expect();
+    Find<QPushButton>(dialog, "BBOK").click();
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text,
+              Refused + "Wybierz kontrolę parzystości: Brak, Nieparzystość lub Parzystość.");
+    EXPECT_EQ(boxes.Boxes()[0].title, Title);
+    EXPECT_EQ(boxes.Boxes()[0].flags, platform::MB_OK | platform::MB_ICONERROR);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(manager.EditConf().parity, 7);
+    dialog.reject();
+
+    port.Sim().ClearReceived();
+    boxes.Expect(); // this device refuses even its own parity 7: a warning, not a failure
+    EXPECT_TRUE(RunTask(manager, ctWrite));
+    const std::vector<std::string> sent = port.Sim().ReceivedLines();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "STPM 1 255 4800\r\n"), 0);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "STPM 1 7 4800\r\n"), 1);
+
+    // Choosing a parity makes OK take it.
+    TFDeviceSetTransmissionParams again(nullptr, &manager);
+    again.show();
+    Find<QComboBox>(again, "CBParity").setCurrentIndex(2);
+    boxes.Expect();
+    Find<QPushButton>(again, "BBOK").click();
+    ASSERT_EQ(boxes.Boxes().size(), 3u);
+    EXPECT_EQ(boxes.Boxes()[2].text, Taken);
+    EXPECT_FALSE(again.isVisible());
+    EXPECT_EQ(manager.EditConf().parity, 2);
     manager.Disconnect();
 }

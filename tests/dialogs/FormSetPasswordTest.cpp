@@ -7,8 +7,10 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -102,7 +104,9 @@ TEST_F(PasswordDialog, RecordThatFailsTheCheckGivesTheFailureAndCloses) {
     TFSetPassword dialog(nullptr, &manager);
     Confirm(dialog, "", "nowe", "nowe");
     ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_EQ(boxes.Boxes()[0].text, "Nie udało się ustawić nowego hasła.\nNieznany błąd.");
+    EXPECT_EQ(boxes.Boxes()[0].text,
+              "Nie udało się ustawić nowego hasła.\nNieznany błąd.\nParametry transmisji "
+              "urządzenia są jeszcze nieznane: najpierw odczytaj ustawienia z urządzenia.");
     EXPECT_EQ(boxes.Boxes()[0].title, Title);
     EXPECT_EQ(boxes.Boxes()[0].flags, platform::MB_OK | platform::MB_ICONERROR);
     EXPECT_FALSE(dialog.isVisible());
@@ -121,4 +125,35 @@ TEST_F(PasswordDialog, EveryOpeningStartsWithThreeEmptyHiddenEntries) {
         }
         dialog.reject();
     }
+}
+
+// Alt with a letter is a command key and types nothing; the letters of a layout's AltGr level
+// (X11 reports AltGr as the group switch, Windows as Ctrl+Alt) are typed as any other.
+TEST_F(PasswordDialog, AltLettersTypeNothingWhileAltGrLettersArrive) {
+    struct Key {
+        const char* how;
+        Qt::Key key;
+        const char* text;
+        Qt::KeyboardModifiers modifiers;
+        const char* after;
+    };
+    const std::vector<Key> keys = {
+        {"Alt+L", Qt::Key_L, "l", Qt::AltModifier, ""},
+        {"Alt+Shift+X", Qt::Key_X, "X", Qt::AltModifier | Qt::ShiftModifier, ""},
+        {"Alt+7", Qt::Key_7, "7", Qt::AltModifier, ""},
+        {"AltGr+L on X11", Qt::Key(0x141), "ł", Qt::GroupSwitchModifier, "ł"},
+        {"AltGr+E on Windows", Qt::Key(0x118), "ę", Qt::ControlModifier | Qt::AltModifier, "łę"},
+        {"a", Qt::Key_A, "a", Qt::NoModifier, "łęa"},
+    };
+    TFSetPassword dialog(nullptr, &manager);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QLineEdit& field = Edit(dialog, "ENew1");
+    field.setFocus();
+    for (const Key& k : keys) {
+        QTest::sendKeyEvent(QTest::Click, &field, k.key, QString::fromUtf8(k.text), k.modifiers);
+        EXPECT_EQ(field.text(), QString::fromUtf8(k.after)) << k.how;
+    }
+    dialog.reject();
 }

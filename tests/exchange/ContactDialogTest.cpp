@@ -48,6 +48,15 @@ QPushButton* CancelOf(TFContact& dialog) {
     return dialog.findChild<QPushButton*>(QStringLiteral("BBCancel"));
 }
 
+// From the press until the dialog closes: the button taken, the title saying so, and whole.
+void ExpectCancelIsSeen(TFContact& dialog) {
+    EXPECT_FALSE(CancelOf(dialog)->isEnabled());
+    QLabel* title = TitleOf(dialog);
+    EXPECT_EQ(title->text(), QStringLiteral("Trwa przerywanie..."));
+    EXPECT_GE(title->width(), title->sizeHint().width());
+    EXPECT_TRUE(dialog.rect().contains(title->geometry()));
+}
+
 // The manager steps the bar only through the hand-over, so the bar changes on the UI thread alone.
 void ExpectBarChangesOnUiThread(TFContact& dialog) {
     QObject::connect(BarOf(dialog), &QProgressBar::valueChanged,
@@ -110,6 +119,7 @@ TEST_F(ContactDialog, CancelDuringAReplyEndsTheReadBeforeItsNextByte) {
             return;
         replyWatch.stop();
         CancelOf(dialog)->click();
+        ExpectCancelIsSeen(dialog);
     });
     log.onLine = [&](const std::string& line) {
         if (line == "GBND 1")
@@ -125,6 +135,7 @@ TEST_F(ContactDialog, CancelDuringAReplyEndsTheReadBeforeItsNextByte) {
         EXPECT_TRUE(dialog.isVisible());
         // A second Cancel while the outcome is shown changes nothing.
         CancelOf(dialog)->click();
+        ExpectCancelIsSeen(dialog);
     });
     dialog.exec();
 

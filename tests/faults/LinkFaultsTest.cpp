@@ -21,15 +21,14 @@ TEST_F(FaultWindowTest, HangUpDuringReadFailsAtOnceAndANewConnectWorksOnceTheDev
     constexpr int timeout = 3000;
     SetReadTimeout(timeout);
     Sim().SetFault("GBND", sim::Fault::HangUp);
-    Clock::time_point cornerSent{};
-    QObject::connect(Form().Memo1, &QPlainTextEdit::textChanged, Form().Memo1, [&] {
-        if (cornerSent == Clock::time_point{} && LastLogLine() == "GBND 0")
-            cornerSent = Clock::now();
-    });
+    // The simulator notes when each byte arrived: the last one is the end of "GBND 0".
+    Sim().SetTimestamps(true);
     long long failedAfterMs = -1;
     boxes.Expect(IDOK, [&](const RecordedBox& box) {
         ExpectWorkerFailure(box);
-        failedAfterMs = MillisecondsSince(cornerSent);
+        const std::vector<sim::LocatorSim::TimePoint> arrived = Sim().ReceivedTimes();
+        if (!arrived.empty())
+            failedAfterMs = MillisecondsSince(arrived.back());
     });
     Form().MMMainConnect->trigger();
 

@@ -94,6 +94,33 @@ TEST(TThread, TerminateOnlySetsTheFlag) {
     EXPECT_EQ(worker.WaitFor(), 3); // the body decided how to end
 }
 
+// The notice lets a dialog close at once: it must come once, from the worker, with the exit code
+// already answerable, also when a stop request skipped the body.
+TEST(TThread, EndNoticeComesOnceAfterTheExitCodeIsSet) {
+    for (const bool stopFirst : {false, true}) {
+        SCOPED_TRACE(stopFirst ? "stopped before the start" : "body run");
+        std::atomic<int> notices{0};
+        std::atomic<uint32_t> codeAtNotice{0};
+        std::thread::id noticeOn;
+        Worker worker([](Worker&) { return 5; });
+        worker.SetEndNotice([&] {
+            uint32_t code = 0;
+            if (worker.GetExitCode(code))
+                codeAtNotice = code;
+            noticeOn = std::this_thread::get_id();
+            ++notices;
+        });
+        if (stopFirst)
+            worker.Terminate();
+        worker.Resume();
+        const int result = worker.WaitFor();
+        EXPECT_EQ(result, stopFirst ? 0 : 5);
+        EXPECT_EQ(notices.load(), 1);
+        EXPECT_EQ(codeAtNotice.load(), static_cast<uint32_t>(result));
+        EXPECT_NE(noticeOn, std::this_thread::get_id());
+    }
+}
+
 TEST(TThread, SynchronizeRunsOnTheMainThreadAndWaits) {
     std::thread::id ranOn;
     std::atomic<int> step{0};

@@ -51,6 +51,11 @@ bool IsEnabled(QObject* object) {
     return qobject_cast<QWidget*>(object)->isEnabled();
 }
 
+// The caption as shown and read aloud: the mnemonic's marker is not part of it.
+QString WithoutMnemonic(QString caption) {
+    return caption.remove(QLatin1Char('&'));
+}
+
 QString AccessibleName(QWidget* widget) {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
     return accessible != nullptr ? accessible->text(QAccessible::Name) : QString();
@@ -64,7 +69,7 @@ TEST_F(MainWindowTest, MenuHoldsEveryItemInOrderWithItsStartState) {
     for (size_t m = 0; m < menus.size(); ++m) {
         QMenu* menu = bar->actions()[m]->menu();
         ASSERT_NE(menu, nullptr);
-        EXPECT_EQ(menu->title(), QString::fromUtf8(menus[m].title));
+        EXPECT_EQ(WithoutMnemonic(menu->title()), QString::fromUtf8(menus[m].title));
         const QList<QAction*> actions = menu->actions();
         ASSERT_EQ(actions.size(), static_cast<qsizetype>(menus[m].items.size()));
         for (size_t i = 0; i < menus[m].items.size(); ++i) {
@@ -72,7 +77,7 @@ TEST_F(MainWindowTest, MenuHoldsEveryItemInOrderWithItsStartState) {
             SCOPED_TRACE(expected.caption);
             EXPECT_EQ(actions[i]->isSeparator(), *expected.name == '\0');
             EXPECT_EQ(actions[i]->objectName(), expected.name);
-            EXPECT_EQ(actions[i]->text(), QString::fromUtf8(expected.caption));
+            EXPECT_EQ(WithoutMnemonic(actions[i]->text()), QString::fromUtf8(expected.caption));
             EXPECT_EQ(actions[i]->isEnabled(), expected.enabledAtStart);
         }
     }
@@ -191,7 +196,8 @@ TEST_F(MainWindowTest, PagesHoldTheirControlsWithTheirCaptions) {
     for (const auto& [name, caption] : captions) {
         QWidget* widget = window->findChild<QWidget*>(name);
         ASSERT_NE(widget, nullptr) << name;
-        EXPECT_EQ(widget->property("text").toString(), QString::fromUtf8(caption)) << name;
+        EXPECT_EQ(WithoutMnemonic(widget->property("text").toString()), QString::fromUtf8(caption))
+            << name;
     }
 
     for (const char* name : {"CBDirectionN", "CBDirectionS", "CBDirectionW", "CBDirectionE"}) {

@@ -142,6 +142,9 @@ struct LocatorSim::Impl {
     std::string outgoing; // SendRaw bytes not yet taken by the thread
     std::string receivedBytes;
     std::string sentBytes;
+    std::vector<Clock::time_point> receivedTimes;
+    std::vector<Clock::time_point> sentTimes;
+    bool timestamps = false;
     std::vector<std::string> receivedLines;
     Trace trace;
     bool hungUp = false;
@@ -232,6 +235,8 @@ bool LocatorSim::Impl::ReadInput(ServeState& state, int currentBaud) {
     {
         std::lock_guard lock(mutex);
         receivedBytes.append(buffer, static_cast<std::size_t>(count));
+        if (timestamps)
+            receivedTimes.insert(receivedTimes.end(), static_cast<std::size_t>(count), now);
     }
     for (ssize_t i = 0; i < count && !state.hungUp; ++i) {
         // Each byte "arrives" one byte time after the previous one, or after it was read.
@@ -334,6 +339,8 @@ void LocatorSim::Impl::WriteDue(ServeState& state, int currentBaud) {
         if (written <= 0)
             return;
         sentBytes.append(state.out, state.sent, static_cast<std::size_t>(written));
+        if (timestamps)
+            sentTimes.insert(sentTimes.end(), static_cast<std::size_t>(written), Clock::now());
     }
     state.sent += static_cast<std::size_t>(written);
     if (currentBaud > 0) {
@@ -349,9 +356,11 @@ void LocatorSim::Impl::StreamDue(ServeState& state) {
     const char dot = '.';
     std::lock_guard lock(mutex);
     const ssize_t written = write(master.Get(), &dot, 1);
-    if (written == 1)
+    if (written == 1) {
         sentBytes += dot;
-    else if (errno != EAGAIN)
+        if (timestamps)
+            sentTimes.push_back(Clock::now());
+    } else if (errno != EAGAIN)
         state.streaming = false;
     state.nextStreamAt += streamInterval;
 }
@@ -532,6 +541,23 @@ void LocatorSim::ClearReceived() {
     std::vector<std::string>().swap(impl->receivedLines);
     std::string().swap(impl->receivedBytes);
     std::string().swap(impl->sentBytes);
+    std::vector<Clock::time_point>().swap(impl->receivedTimes);
+    std::vector<Clock::time_point>().swap(impl->sentTimes);
+}
+
+void LocatorSim::SetTimestamps(bool keep) {
+    std::lock_guard lock(impl->mutex);
+    impl->timestamps = keep;
+}
+
+std::vector<LocatorSim::TimePoint> LocatorSim::ReceivedTimes() const {
+    std::lock_guard lock(impl->mutex);
+    return impl->receivedTimes;
+}
+
+std::vector<LocatorSim::TimePoint> LocatorSim::SentTimes() const {
+    std::lock_guard lock(impl->mutex);
+    return impl->sentTimes;
 }
 
 std::string LocatorSim::SentBytes() const {

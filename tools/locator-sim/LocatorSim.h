@@ -2,6 +2,7 @@
 // keeps its own settings, and misbehaves on demand, for tests and for people.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -71,7 +72,13 @@ public:
     std::vector<std::string> ReceivedLines() const; // as received, CR LF included
     std::string ReceivedBytes() const;
     std::string SentBytes() const; // every byte written to the line, in order
-    void ClearReceived();          // forgets what was received and sent, and frees the records
+    // When each byte of ReceivedBytes was taken from the line and each of SentBytes written to
+    // it; kept only once SetTimestamps(true) has been called (eight bytes for every byte).
+    using TimePoint = std::chrono::steady_clock::time_point;
+    void SetTimestamps(bool keep);
+    std::vector<TimePoint> ReceivedTimes() const;
+    std::vector<TimePoint> SentTimes() const;
+    void ClearReceived(); // forgets what was received and sent, and frees the records
     // Waits until at least `count` lines have been received since the last ClearReceived.
     bool WaitReceived(std::size_t count, int timeoutMs) const;
     DeviceSettings Current() const;

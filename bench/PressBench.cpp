@@ -1,0 +1,302 @@
+// What a user waits for: the real main window's Connect and Write pressed, against the simulated
+// locator pacing every byte at the wire's rate, timed from the press to the last byte the
+// simulator put on the line. Beside it, in the same run and on the same line, a client on one
+// thread with no window sends the same lines and reads the same replies: the floor.
+//   bench_press [--runs N] [--bauds 2400,9600,38400] [--place TEXT] [--raw]
+// --raw prints one line per run instead of the table: baud, then for Connect and Write the
+// window's and the floor's milliseconds, then the window's from the press to its first byte, then
+// the median gap between a reply and the next command in microseconds, window and floor, for
+// Connect and Write.
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QTimer>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "BenchPort.h"
+#include "FormMain.h"
+#include "MessageBox.h"
+#include "QtMessageBox.h"
+#include "QtSynchronize.h"
+#include "Rs232.h"
+#include "Table.h"
+#include "ui_FormMain.h"
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::duration duration) {
+    return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+constexpr int BitsPerByte = 10; // start bit, eight data bits, stop bit
+// The allowance beyond the floor: per progress dialog and per exchange.
+constexpr double DialogMs = 3.0;
+constexpr double ExchangeMs = 0.1;
+
+// Answers every box at once and counts them; a run that shows one is no figure.
+class BoxAnswerer {
+public:
+    BoxAnswerer() {
+        previous = platform::SetMessageBoxHandler(
+            [this](const std::string&, const std::string&, unsigned) {
+                ++count;
+                return platform::IDOK;
+            });
+    }
+    ~BoxAnswerer() { platform::SetMessageBoxHandler(previous); }
+    int count = 0;
+
+private:
+    platform::MessageBoxHandler previous;
+};
+
+struct Operation {
+    double windowMs = 0;
+    double floorMs = 0;
+    double wireMs = 0;
+    double firstByteMs = 0; // the window's: from the press to the first byte of its first command
+    double windowGapUs = 0; // median from a reply's last byte to the next command's first byte
+    double floorGapUs = 0;
+    std::vector<std::string> lines; // as the window sent them, CR LF included
+};
+
+struct Run {
+    Operation connect, write;
+};
+
+// From `start` to the last byte the simulator sent; the wire time of all it took and sent.
+void Measure(sim::LocatorSim& sim, Clock::time_point start, int baud, double& ms,
+             double* wireMs = nullptr, double* firstByteMs = nullptr) {
+    const std::vector<sim::LocatorSim::TimePoint> sent = sim.SentTimes();
+    ms = sent.empty() ? 0 : Ms(sent.back() - start);
+    if (wireMs != nullptr) {
+        const std::vector<sim::LocatorSim::TimePoint> received = sim.ReceivedTimes();
+        if (firstByteMs != nullptr && !received.empty())
+            *firstByteMs = Ms(received.front() - start);
+        const size_t bytes = sim.ReceivedBytes().size() + sim.SentBytes().size();
+        *wireMs = double(bytes) * BitsPerByte * 1e3 / baud;
+    }
+}
+
+// The median time from the last byte of each reply to the first byte of the next command.
+double MedianGapUs(const sim::LocatorSim& sim) {
+    const std::string received = sim.ReceivedBytes();
+    const std::string sent = sim.SentBytes();
+    const std::vector<sim::LocatorSim::TimePoint> receivedAt = sim.ReceivedTimes();
+    const std::vector<sim::LocatorSim::TimePoint> sentAt = sim.SentTimes();
+    std::vector<size_t> replyEnds, commandStarts;
+    for (size_t i = 0; i < sent.size(); ++i)
+        if (sent[i] == '\n')
+            replyEnds.push_back(i);
+    for (size_t i = 0; i + 1 < received.size(); ++i)
+        if (received[i] == '\n')
+            commandStarts.push_back(i + 1);
+    std::vector<double> gaps;
+    for (size_t k = 0; k < replyEnds.size() && k < commandStarts.size(); ++k)
+        if (replyEnds[k] < sentAt.size() && commandStarts[k] < receivedAt.size())
+            gaps.push_back(std::chrono::duration<double, std::micro>(receivedAt[commandStarts[k]] -
+                                                                     sentAt[replyEnds[k]])
+                               .count());
+    return bench::Median(gaps);
+}
+
+// The floor: the same lines written one after another, each reply read up to its CR LF.
+bool Floor(RS232& port, sim::LocatorSim& sim, int baud, Operation& operation) {
+    sim.ClearReceived();
+    const Clock::time_point start = Clock::now();
+    for (const std::string& line : operation.lines) {
+        if (!port.Write(line))
+            return false;
+        std::string reply;
+        while (reply.size() < 2 || reply.compare(reply.size() - 2, 2, "\r\n") != 0) {
+            char byte = 0;
+            unsigned received = 0;
+            if (!port.Read(&byte, 1, received) || received == 0)
+                return false;
+            reply.push_back(byte);
+        }
+    }
+    Measure(sim, start, baud, operation.floorMs);
+    operation.floorGapUs = MedianGapUs(sim);
+    return true;
+}
+
+// Presses a command of the window's menu and gives the moment of the press.
+Clock::time_point Press(QAction* action, sim::LocatorSim& sim) {
+    sim.ClearReceived();
+    const Clock::time_point press = Clock::now();
+    action->trigger();
+    return press;
+}
+
+bool RunAt(int baud, int runs, std::vector<Run>& results) {
+    BoxAnswerer boxes;
+    bench::BenchPort port;
+    if (!port.Ready())
+        return false;
+    sim::LocatorSim& sim = port.Sim();
+    sim.SetPacing(baud);
+    sim.SetTimestamps(true);
+    TFMain window;
+    window.show();
+    CConnOptions options = window.Manager().Options();
+    options.baudRate = baud;
+    if (!window.Manager().SetOptions(options))
+        return false;
+    RS232 floorPort;
+    if (!floorPort.Configure(options.port, options.baudRate, options.parity, options.stopBits,
+                             options.timeout))
+        return false;
+    bool ok = true;
+    QTimer::singleShot(0, [&] {
+        Ui::FMain& ui = window.Form();
+        for (int i = 0; i < runs && ok; ++i) {
+            Run run;
+            Clock::time_point press = Press(ui.MMMainConnect, sim);
+            Measure(sim, press, baud, run.connect.windowMs, &run.connect.wireMs,
+                    &run.connect.firstByteMs);
+            run.connect.lines = sim.ReceivedLines();
+            run.connect.windowGapUs = MedianGapUs(sim);
+            if (!ui.MMMainDisconnect->isEnabled()) {
+                ok = false;
+                break;
+            }
+            press = Press(ui.MMMainWrite, sim);
+            Measure(sim, press, baud, run.write.windowMs, &run.write.wireMs,
+                    &run.write.firstByteMs);
+            run.write.lines = sim.ReceivedLines();
+            run.write.windowGapUs = MedianGapUs(sim);
+            // Nothing changed on the pages, so the disconnect asks nothing.
+            ui.MMMainDisconnect->trigger();
+            ok = floorPort.Open() && Floor(floorPort, sim, baud, run.connect) &&
+                 Floor(floorPort, sim, baud, run.write);
+            floorPort.Close();
+            results.push_back(std::move(run));
+        }
+        QCoreApplication::quit();
+    });
+    QApplication::exec();
+    if (boxes.count != 0) {
+        std::fprintf(stderr, "bench_press: %d message boxes came up at %d baud\n", boxes.count,
+                     baud);
+        return false;
+    }
+    return ok && results.size() == static_cast<size_t>(runs);
+}
+
+std::vector<int> ParseBauds(const char* text) {
+    std::vector<int> bauds;
+    for (const char* p = text; *p != '\0';) {
+        char* end = nullptr;
+        const long baud = std::strtol(p, &end, 10);
+        if (end == p || baud <= 0)
+            return {};
+        bauds.push_back(static_cast<int>(baud));
+        p = *end == ',' ? end + 1 : end;
+    }
+    return bauds;
+}
+
+// A verdict only where the machine can give the program its threads: four processors or more
+// and a load under one.
+bool MachineFitToJudge() {
+    double load = 99;
+    if (FILE* file = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(file, "%lf", &load) != 1)
+            load = 99;
+        std::fclose(file);
+    }
+    return sysconf(_SC_NPROCESSORS_ONLN) >= 4 && load < 1.0;
+}
+
+void PrintRows(const char* name, int dialogs, int baud, const std::vector<Run>& runs,
+               Operation Run::*which, const std::string& place, bool judge) {
+    std::vector<double> window, floor, beyond, ratio, floorRatio;
+    for (const Run& run : runs) {
+        const Operation& operation = run.*which;
+        window.push_back(operation.windowMs);
+        floor.push_back(operation.floorMs);
+        beyond.push_back(operation.windowMs - operation.floorMs);
+        ratio.push_back(operation.windowMs / operation.wireMs);
+        floorRatio.push_back(operation.floorMs / operation.wireMs);
+    }
+    const Operation& last = runs.back().*which;
+    const size_t exchanges = last.lines.size();
+    const double allowance = dialogs * DialogMs + double(exchanges) * ExchangeMs;
+    const double excess = bench::Median(beyond);
+    bench::Row(std::string(name) + " pressed at " + std::to_string(baud) + " baud" + place +
+                   ": press to last byte, beyond the floor client",
+               bench::Format("%.1f ms", excess) +
+                   bench::Format(" (window %.1f ms", bench::Median(window)) +
+                   bench::Format(" = %.3f x wire", bench::Median(ratio)) +
+                   bench::Format("; floor %.1f ms", bench::Median(floor)) +
+                   bench::Format(" = %.3f x wire", bench::Median(floorRatio)) +
+                   bench::Format("; wire %.1f ms; ", last.wireMs) + std::to_string(exchanges) +
+                   " exchanges; medians of " + std::to_string(runs.size()) + ")",
+               judge ? bench::Format("<= %.1f ms", allowance) : std::string(), excess <= allowance);
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    int runs = 5;
+    std::vector<int> bauds = {2400, 9600, 38400};
+    std::string place;
+    bool raw = false;
+    for (int i = 1; i < argc; ++i) {
+        const bool more = i + 1 < argc;
+        if (std::strcmp(argv[i], "--runs") == 0 && more)
+            runs = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--bauds") == 0 && more)
+            bauds = ParseBauds(argv[++i]);
+        else if (std::strcmp(argv[i], "--place") == 0 && more)
+            place = std::string(", ") + argv[++i];
+        else if (std::strcmp(argv[i], "--raw") == 0)
+            raw = true;
+        else
+            runs = 0;
+    }
+    if (runs <= 0 || bauds.empty()) {
+        std::fprintf(stderr, "usage: bench_press [--runs N] [--bauds 2400,9600,38400] "
+                             "[--place TEXT] [--raw]\n");
+        return 2;
+    }
+    setenv("NUVAR_PORT_DETECTION", "off", 1);
+    QApplication application(argc, argv);
+    platform::InstallQtMessageBox();
+    platform::InstallQtSynchronize();
+    const bool judge = MachineFitToJudge();
+    for (int baud : bauds) {
+        std::vector<Run> results;
+        if (!RunAt(baud, runs, results)) {
+            std::fprintf(stderr,
+                         "bench_press: the connects and writes at %d baud did not run as "
+                         "expected\n",
+                         baud);
+            return 1;
+        }
+        if (raw) {
+            for (const Run& run : results)
+                std::printf("%d %.3f %.3f %.3f %.3f %.3f %.3f %.0f %.0f %.0f %.0f\n", baud,
+                            run.connect.windowMs, run.connect.floorMs, run.write.windowMs,
+                            run.write.floorMs, run.connect.firstByteMs, run.write.firstByteMs,
+                            run.connect.windowGapUs, run.connect.floorGapUs, run.write.windowGapUs,
+                            run.write.floorGapUs);
+            std::fflush(stdout);
+            continue;
+        }
+        PrintRows("Connect", 2, baud, results, &Run::connect, place, judge);
+        PrintRows("Write", 1, baud, results, &Run::write, place, judge);
+    }
+    if (!raw && !judge)
+        std::printf("| No verdict: this machine has fewer than 4 processors or a load of 1 or "
+                    "more | - | - | - |\n");
+    return 0;
+}
