@@ -45,7 +45,7 @@ bool CheckBoundary(const CBoundary& boundary, bool asLatitude) {
     const char d = boundary.direction;
     if (asLatitude ? (d != 'N' && d != 'S') : (d != 'E' && d != 'W'))
         return false;
-    const int32_t limit = asLatitude ? 90 : 180;
+    const int32_t limit = asLatitude ? MaxLatitudeDegrees : MaxLongitudeDegrees;
     if (boundary.degrees < 0 || boundary.degrees > limit)
         return false;
     return boundary.degrees != limit || (boundary.minutes == 0 && boundary.seconds == 0.0);

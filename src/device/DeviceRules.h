@@ -1,5 +1,6 @@
-// The numbers of the device's own rules: its baud rates, its password, the authorised numbers and
-// the time between notifications. The checks, the dialogs and their messages all read them here.
+// The numbers of the device's own rules: its baud rates, its password, the authorised numbers, the
+// time between notifications and the largest corner angles. The checks, the corners, the dialogs
+// and their messages all read them here.
 #pragma once
 
 #include <algorithm>
@@ -29,3 +30,7 @@ inline constexpr std::string_view NumberPrefix = "48";
 // The time between notifications, in seconds: half a minute to a week.
 inline constexpr int32_t MinTimeHole = 30;
 inline constexpr int32_t MaxTimeHole = 604800;
+
+// The largest degrees of a corner, taken only with no minutes and seconds.
+inline constexpr int32_t MaxLatitudeDegrees = 90;
+inline constexpr int32_t MaxLongitudeDegrees = 180;

@@ -42,8 +42,8 @@ QString ConfRefusalReason(const CDeviceConf& conf) {
         return QString::fromUtf8("Współrzędna w wierszu „%1” jest poza zakresem: stopnie od 0 do "
                                  "%2 (przy %2 minuty i sekundy równe 0), minuty od 0 do 59, "
                                  "sekundy od 0 do mniej niż 60.")
-            .arg(CornerRowName(failure.index),
-                 latitude ? QStringLiteral("90") : QStringLiteral("180"));
+            .arg(CornerRowName(failure.index))
+            .arg(latitude ? MaxLatitudeDegrees : MaxLongitudeDegrees);
     }
     case ConfRule::Password:
         return QString::fromUtf8("Hasło urządzenia jest dłuższe niż %1 znaków: ustaw krótsze "

@@ -65,7 +65,7 @@ std::vector<std::string_view> SplitAtSpaces(std::string_view text) {
 // degree digits. The largest angle is the limit itself with no minutes.
 bool IsCornerText(std::string_view text, bool latitude) {
     const std::size_t degreeDigits = latitude ? 2 : 3;
-    const long limit = latitude ? 90 : 180;
+    const long limit = latitude ? MaxLatitudeDegrees : MaxLongitudeDegrees;
     const std::string_view letters = latitude ? "NS" : "EW";
     if (text.size() != 1 + degreeDigits + 7 || letters.find(text[0]) == std::string_view::npos)
         return false;
