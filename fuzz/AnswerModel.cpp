@@ -17,18 +17,19 @@ std::vector<std::string> AnswerModel::Split(const uint8_t* data, std::size_t siz
     return parts;
 }
 
-std::optional<std::string> AnswerModel::NextReply() {
-    if (next < answers.size()) {
-        std::string answer = answers[next++];
-        answer.erase(std::remove(answer.begin(), answer.end(), '\0'), answer.end());
-        pending += answer;
-    }
-    const std::size_t end = pending.find("\r\n");
-    if (end == std::string::npos) {
-        pending.clear();
+std::optional<std::string> AnswerModel::NextReply(const std::string& command) {
+    if (next == answers.size())
         return std::nullopt;
+    std::string answer = answers[next++];
+    answer.erase(std::remove(answer.begin(), answer.end(), '\0'), answer.end());
+    const std::string echo = command + "\r\n";
+    for (std::size_t start = 0;;) {
+        const std::size_t end = answer.find("\r\n", start);
+        if (end == std::string::npos)
+            return std::nullopt;
+        std::string line = answer.substr(start, end + 2 - start);
+        if (line != echo)
+            return line;
+        start = end + 2;
     }
-    std::string reply = pending.substr(0, end + 2);
-    pending.erase(0, end + 2);
-    return reply;
 }

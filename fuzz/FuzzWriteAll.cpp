@@ -9,6 +9,7 @@
 #include "MemoryPort.h"
 #include "ReadAllProbe.h"
 #include "ReplyText.h"
+#include "ShownModel.h"
 
 #include <algorithm>
 #include <array>
@@ -85,30 +86,35 @@ void ProbeWriteAll(ManagerSession& session, AnswerModel& model) {
     std::string report = earlier;
 
     std::string expectedReport = earlier;
+    // The password the device takes comes last, so every note is made with these.
+    const std::vector<std::string> passwords = {manager.Options().password, edit.password,
+                                                deviceBefore.password};
     std::array<bool, rows.size()> accepted{};
     std::size_t linesSent = 0;
     std::size_t rowsDone = 0;
     int progress = 0;
+    // The answers are worked out from the lines that went, as a device's echo must match them.
+    const bool written = manager.WriteAll(report);
+    const std::vector<std::string> lines = session.LinesSince(offset);
     for (const Row& row : rows) {
         if (row.carried != nullptr && HoldsLineEnd(*row.carried(edit)))
             break;
         ++linesSent;
-        const std::optional<std::string> reply = model.NextReply();
+        if (rowsDone == lines.size())
+            break;
+        const std::optional<std::string> reply = model.NextReply(lines[rowsDone]);
         if (!reply)
             break;
         const bool taken = ReplyText::Status(*reply) == 10;
         accepted[rowsDone++] = taken;
         if (!taken)
-            expectedReport += prefix + *reply + "\n";
+            expectedReport += prefix + shown_model::InNote(*reply, passwords) + "\n";
         progress += row.progress;
     }
     const bool complete = rowsDone == rows.size();
-
-    const bool written = manager.WriteAll(report);
     Require(written == complete,
             "the write succeeds exactly when every line went and was answered");
     Require(session.WrittenAsLines(), "no command line holds a CR or LF before its end");
-    const std::vector<std::string> lines = session.LinesSince(offset);
     Require(lines.size() == linesSent,
             "the write stops at a line it cannot send or a missing reply");
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -126,6 +132,9 @@ void ProbeWriteAll(ManagerSession& session, AnswerModel& model) {
     Require(session.Progress() - progressBefore == progress,
             "the bar advances by the amounts of the rows done");
     Require(report == expectedReport, "every refused command adds its note, in order");
+    if (complete && accepted.back())
+        Require(manager.Options().password == edit.password,
+                "the login password follows the password the device took");
 
     Require(conf_compare::SameConf(manager.EditConf(), edit), "the write leaves the edited record");
     const CDeviceConf& device = manager.DeviceConf();

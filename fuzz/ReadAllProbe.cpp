@@ -6,7 +6,9 @@
 #include "ConfCompare.h"
 #include "Cp1250.h"
 #include "FuzzCheck.h"
+#include "ReadModel.h"
 #include "ReplyText.h"
+#include "ShownModel.h"
 
 #include <array>
 #include <cstddef>
@@ -35,10 +37,11 @@ constexpr std::array<Row, 11> rows{{
     {"GTPM", 10, false},
 }};
 
-// The notes after `start`: each the prefix, one of the replies (later ones than the note
-// before), and a line end. Gives the number of notes, or none when the report is anything else.
+// The notes after `start`: each the prefix, one of the replies as a note quotes it (later ones
+// than the note before), and a line end. Gives the number of notes, or none when the report is
+// anything else.
 std::optional<std::size_t> CountNotes(const std::string& report, std::size_t start,
-                                      const std::vector<std::string>& replies) {
+                                      const std::vector<std::string>& quoted) {
     static const std::string prefix =
         platform::Utf8ToCp1250("Na pobranie  urządzenie odpowiedziało:\n\t");
     std::size_t notes = 0;
@@ -47,12 +50,12 @@ std::optional<std::size_t> CountNotes(const std::string& report, std::size_t sta
         if (report.compare(at, prefix.size(), prefix) != 0)
             return std::nullopt;
         at += prefix.size();
-        while (next < replies.size() &&
-               report.compare(at, replies[next].size() + 1, replies[next] + "\n") != 0)
+        while (next < quoted.size() &&
+               report.compare(at, quoted[next].size() + 1, quoted[next] + "\n") != 0)
             ++next;
-        if (next == replies.size())
+        if (next == quoted.size())
             return std::nullopt;
-        at += replies[next++].size() + 1;
+        at += quoted[next++].size() + 1;
     }
     return notes;
 }
@@ -61,7 +64,9 @@ std::optional<std::size_t> CountNotes(const std::string& report, std::size_t sta
 bool ProbeReadAll(ManagerSession& session, AnswerModel& model) {
     CManager& manager = session.Manager();
     const CDeviceConf editBefore = manager.EditConf();
-    const std::string passwordBefore = manager.DeviceConf().password;
+    const CDeviceConf deviceBefore = manager.DeviceConf();
+    const std::vector<std::string> passwords = {manager.Options().password, editBefore.password,
+                                                deviceBefore.password};
     const std::size_t offset = session.WrittenSoFar();
     const int progressBefore = session.Progress();
     const std::string earlier = "earlier note\n";
@@ -74,7 +79,7 @@ bool ProbeReadAll(ManagerSession& session, AnswerModel& model) {
     std::size_t acceptedAnyArguments = 0;
     for (const Row& row : rows) {
         ++linesSent;
-        const std::optional<std::string> reply = model.NextReply();
+        const std::optional<std::string> reply = model.NextReply(row.line);
         if (!reply)
             break;
         replies.push_back(*reply);
@@ -107,10 +112,15 @@ bool ProbeReadAll(ManagerSession& session, AnswerModel& model) {
         Require(conf_compare::SameConf(edit, editBefore),
                 "a broken read leaves the edited record as it was");
     }
-    Require(manager.DeviceConf().password == passwordBefore, "no read touches the device password");
+    Require(conf_compare::SameConf(manager.DeviceConf(),
+                                   read_model::AfterReplies(deviceBefore, replies)),
+            "the device record holds what the replies carried, row by row");
 
     Require(report.compare(0, earlier.size(), earlier) == 0, "the read only appends to the report");
-    const std::optional<std::size_t> notes = CountNotes(report, earlier.size(), replies);
+    std::vector<std::string> quoted;
+    for (const std::string& reply : replies)
+        quoted.push_back(shown_model::InNote(reply, passwords));
+    const std::optional<std::size_t> notes = CountNotes(report, earlier.size(), quoted);
     Require(notes.has_value(), "each note holds a reply as received, in the order received");
     Require(*notes >= refused, "every reply without status 10 is noted");
     Require(*notes <= replies.size() - acceptedAnyArguments,

@@ -17,7 +17,10 @@ std::optional<int32_t> ReplyText::Status(const std::string& reply) {
     const std::size_t space = reply.find(' ');
     if (space == std::string::npos)
         return std::nullopt;
-    const std::string head = reply.substr(0, space);
+    return Integer(reply.substr(0, space));
+}
+
+std::optional<int32_t> ReplyText::Integer(const std::string& head) {
     std::size_t at = !head.empty() && (head[0] == '+' || head[0] == '-') ? 1 : 0;
     if (at == head.size())
         return std::nullopt;
@@ -33,4 +36,23 @@ std::optional<int32_t> ReplyText::Status(const std::string& reply) {
     if (value > std::numeric_limits<int32_t>::max())
         return std::nullopt;
     return static_cast<int32_t>(value);
+}
+
+std::vector<std::string> ReplyText::Arguments(const std::string& reply) {
+    std::vector<std::string> arguments;
+    const std::size_t space = reply.find(' ');
+    if (space == std::string::npos)
+        return arguments;
+    std::string rest = reply.substr(space + 1);
+    const std::size_t first = rest.find_first_not_of(Blanks());
+    if (first == std::string::npos)
+        return arguments;
+    rest = rest.substr(first, rest.find_last_not_of(Blanks()) + 1 - first);
+    for (std::size_t cut; (cut = rest.find(' ')) != std::string::npos;) {
+        arguments.push_back(rest.substr(0, cut));
+        const std::size_t next = rest.find_first_not_of(Blanks(), cut + 1);
+        rest = rest.substr(next); // the whole ends in no blank, so one follows
+    }
+    arguments.push_back(rest);
+    return arguments;
 }

@@ -45,6 +45,11 @@ std::size_t RS232::DrainPort() {
     return kept;
 }
 
+// An empty queue is a timeout of any length.
+bool RS232::ApplyReadTimeout() {
+    return true;
+}
+
 bool RS232::WritePort(const char* data, std::size_t size) {
     MemoryPort::Instance().Write(std::string_view(data, size));
     return true;

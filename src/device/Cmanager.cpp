@@ -2,6 +2,7 @@
 #include "Cmanager.h"
 
 #include "ConfChecks.h"
+#include "TThread.h"
 
 #include <stdexcept>
 
@@ -18,11 +19,23 @@ CManager::~CManager() {
     instanceExists = false;
 }
 
+void CManager::SetWorker(TThread* thread) {
+    worker = thread;
+    if (thread != nullptr)
+        port.SetStopCheck([thread] { return thread->Terminated(); });
+    else
+        port.SetStopCheck(nullptr);
+}
+
 bool CManager::Connect() {
     if (!SetOptions(options))
         return false;
     if (!port.Open())
         return false;
+    // Whatever the device sent before the port was ours answers nothing we will send.
+    discardedUnlogged = port.DiscardInput();
+    lineUnsettled = false;
+    lastCommand.clear();
     connected = true;
     loggedIn = false;
     return true;

@@ -2,8 +2,15 @@
 // UI thread.
 #include "Cmanager.h"
 
+#include "Cp1250.h"
 #include "NumberText.h"
+#include "ShownText.h"
 #include "TThread.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <utility>
 
 namespace {
 bool IsBlank(char c) {
@@ -20,8 +27,15 @@ void StripBack(std::string_view& text) {
         text.remove_suffix(1);
 }
 
-bool CarriesPassword(const std::string& line) {
-    return line.rfind("PASS ", 0) == 0 || line.rfind("SPAS ", 0) == 0;
+bool EndsWithCrLf(const std::string& text) {
+    const size_t size = text.size();
+    return size >= 2 && text[size - 2] == '\r' && text[size - 1] == '\n';
+}
+
+const std::string& DiscardNote() {
+    static const std::string note =
+        platform::Utf8ToCp1250("Odrzucono bajty odebrane przed poleceniem: ");
+    return note;
 }
 } // namespace
 
@@ -30,15 +44,60 @@ bool CManager::SendCommand(const std::string& line) {
     // command of its own; the pages never produce one, so only a corrupted record can.
     if (line.find_first_of("\r\n") != std::string::npos)
         return false;
-    Log(CarriesPassword(line) ? line.substr(0, 5) + "*****" : line);
-    return port.Write(line + "\r\n");
+    // What is still on the line belongs to no command of ours: it would become this reply.
+    if (lineUnsettled && !WaitForQuietLine(discardedUnlogged))
+        return false;
+    discardedUnlogged += port.DiscardInput();
+    if (discardedUnlogged > 0)
+        Log(DiscardNote() + std::to_string(std::exchange(discardedUnlogged, 0)));
+    Log(shown_text::MaskPasswordLine(line));
+    lastCommand = line;
+    lineUnsettled = true;
+    const std::string framed = line + "\r\n";
+    const bool written = port.Write(framed);
+    lineSentAt = std::chrono::steady_clock::now() +
+                 std::chrono::milliseconds(WireMilliseconds(framed.size(), port.BaudRate()));
+    return written;
+}
+
+int32_t CManager::QuietMilliseconds(int32_t baudRate) {
+    return std::max(QuietMinimumMs, WireMilliseconds(QuietByteTimes, baudRate));
+}
+
+int32_t CManager::WireMilliseconds(std::size_t bytes, int32_t baudRate) {
+    if (baudRate <= 0)
+        return 0;
+    const auto bits = static_cast<int64_t>(bytes) * BitsPerByte * 1000;
+    return static_cast<int32_t>(std::min<int64_t>((bits + baudRate - 1) / baudRate, INT32_MAX));
+}
+
+// Quiet is counted from the end of our own last line on the wire: a reply cannot start before
+// it. Gives false on a stop request, or when the port's own read timeout could not be put back;
+// a failed read ends the wait, and the write that follows tells whether the line is still there.
+bool CManager::WaitForQuietLine(std::size_t& discarded) {
+    using namespace std::chrono;
+    const int32_t usual = port.ReadTimeout();
+    const int32_t quiet = QuietMilliseconds(port.BaudRate());
+    const auto stillSending = ceil<milliseconds>(lineSentAt - steady_clock::now()).count();
+    int32_t wait = quiet + static_cast<int32_t>(std::max<int64_t>(stillSending, 0));
+    bool stopped = false;
+    char bytes[256];
+    while (!(stopped = StopRequested()) && port.SetReadTimeout(wait)) {
+        unsigned received = 0;
+        const bool read = port.Read(bytes, sizeof bytes, received);
+        discarded += received;
+        if (!read || received == 0)
+            break;
+        wait = quiet;
+    }
+    return port.SetReadTimeout(usual) && !stopped;
 }
 
 bool CManager::ReceiveReply(std::string& reply) {
     std::string gathered;
     gathered.reserve(64);
     for (;;) {
-        if (worker != nullptr && worker->Terminated())
+        if (StopRequested())
             return false;
         char byte = 0;
         unsigned received = 0;
@@ -46,18 +105,31 @@ bool CManager::ReceiveReply(std::string& reply) {
             return false;
         if (received == 0) {
             reply = gathered;
-            Log(gathered);
+            LogReceived(gathered);
             return false;
         }
         gathered.push_back(byte);
         // Only the newest byte can complete the first CR LF.
-        size_t size = gathered.size();
-        if (size >= 2 && gathered[size - 2] == '\r' && gathered[size - 1] == '\n') {
-            reply = gathered;
-            Log(gathered);
-            return true;
+        if (!EndsWithCrLf(gathered))
+            continue;
+        LogReceived(gathered);
+        if (IsEcho(gathered)) {
+            gathered.clear();
+            continue;
         }
+        reply = gathered;
+        lineUnsettled = ParseReply(reply, false, nullptr) == 0;
+        return true;
     }
+}
+
+bool CManager::IsEcho(const std::string& line) const {
+    return !lastCommand.empty() && line.size() == lastCommand.size() + 2 &&
+           line.compare(0, lastCommand.size(), lastCommand) == 0;
+}
+
+bool CManager::StopRequested() const {
+    return worker != nullptr && worker->Terminated();
 }
 
 int32_t CManager::ParseReply(const std::string& reply, bool collect,
@@ -84,8 +156,17 @@ int32_t CManager::ParseReply(const std::string& reply, bool collect,
     return status;
 }
 
+std::string CManager::WithoutPasswords(const std::string& text) const {
+    return shown_text::MaskPasswords(text,
+                                     {options.password, editConf.password, deviceConf.password});
+}
+
+void CManager::LogReceived(const std::string& line) {
+    Log(shown_text::MaskPasswordLine(line));
+}
+
 void CManager::Log(const std::string& text) {
-    logLine = text;
+    logLine = shown_text::BoundForLog(WithoutPasswords(text), text.size());
     if (worker != nullptr)
         worker->Synchronize([this] { AppendLogLine(); });
     else
@@ -115,8 +196,8 @@ bool CManager::Exchange(const std::string& line, std::string& reply) {
 }
 
 void CManager::AppendNote(std::string& report, const std::string& prefix,
-                          const std::string& reply) {
+                          const std::string& reply) const {
     report += prefix;
-    report += reply;
+    report += shown_text::BoundForNote(WithoutPasswords(shown_text::MaskPasswordLine(reply)));
     report += '\n';
 }

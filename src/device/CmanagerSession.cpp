@@ -29,8 +29,12 @@ bool CManager::SessionCommand(const std::string& line, std::string& report, Prog
 }
 
 bool CManager::Login(std::string& report) {
-    if (!SessionCommand("PASS " + options.password, report, ProgressAt::Acceptance))
+    loginRefused = false;
+    const std::size_t notesBefore = report.size();
+    if (!SessionCommand("PASS " + options.password, report, ProgressAt::Acceptance)) {
+        loginRefused = report.size() != notesBefore;
         return false;
+    }
     loggedIn = true;
     return true;
 }

@@ -18,6 +18,7 @@ struct WriteRow {
     int32_t progress;
     BuildLine build;
     CopyAccepted copy;
+    bool setsPassword = false;
 };
 
 // The command word and its arguments, one space before each.
@@ -118,7 +119,7 @@ constexpr std::array<WriteRow, 12> writeRows{{
     {2, 8, NumberLine, CopyNumber},
     {-1, 8, TimeHoleLine, CopyTimeHole},
     {-1, 8, TransmissionLine, CopyTransmission},
-    {-1, 12, PasswordLine, CopyPassword},
+    {-1, 12, PasswordLine, CopyPassword, true},
 }};
 
 const std::string& RefusalPrefix() {
@@ -135,11 +136,21 @@ bool CManager::WriteAll(std::string& report) {
         std::string reply;
         if (!Exchange(row.build(editConf, row.index), reply))
             return false;
-        if (ParseReply(reply, false, nullptr) == StatusAccepted)
+        if (ParseReply(reply, false, nullptr) == StatusAccepted) {
             row.copy(editConf, deviceConf, row.index);
-        else
+            if (row.setsPassword)
+                FollowDevicePassword();
+        } else
             AppendNote(report, RefusalPrefix(), reply);
         StepProgress(row.progress);
     }
     return true;
+}
+
+// The device now holds the edited password: a later read keeps it, and the next login sends it.
+void CManager::FollowDevicePassword() {
+    if (options.password == editConf.password)
+        return;
+    options.password = editConf.password;
+    passwordChanged = true;
 }

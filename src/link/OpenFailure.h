@@ -8,14 +8,16 @@ struct OpenFailure {
         None,            // the last Open succeeded, or none was tried
         NoDevice,        // the COM name leads to no device
         NoPermission,    // the device exists but this user may not open it
-        HeldByProcess,   // another process has the device open (pid, process)
-        ExclusiveMode,   // the device is in exclusive mode, or its lock file names a live process
+        HeldByProcess,   // another process has the device open, or its lock file names a live
+                         // process (pid, process)
+        ExclusiveMode,   // another program's exclusive mode or flock, or a lock file whose
+                         // process cannot be named (pid when the file gives one)
         SettingsRefused, // the driver did not take or keep the line settings
         InUseOrNoAccess, // Windows: access denied, which means either of the two
         Other,           // any other failure of the system calls
     };
     Kind kind = Kind::None;
-    std::string device;  // the device path, e.g. /dev/ttyUSB0
+    std::string device;  // the device path, e.g. /dev/ttyUSB0; the COM name when it leads nowhere
     std::string group;   // NoPermission: the device's owning group, when it is a serial group
     int pid = 0;         // HeldByProcess
     std::string process; // HeldByProcess: the holder's command name

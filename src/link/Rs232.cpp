@@ -30,9 +30,15 @@ bool RS232::Configure(const std::string& name, int32_t baud, uint8_t parityCode,
     return true;
 }
 
+bool RS232::SetReadTimeout(int32_t milliseconds) {
+    readTimeout = milliseconds;
+    return !isOpen || ApplyReadTimeout();
+}
+
 bool RS232::Open() {
     if (isOpen)
         return false;
+    openFailure = OpenFailure{};
     isOpen = OpenPort();
     return isOpen;
 }
@@ -59,6 +65,10 @@ bool RS232::Write(const std::string& text) {
     if (text.empty())
         return true;
     return WritePort(text.data(), text.size());
+}
+
+void RS232::SetProcessTable(std::shared_ptr<const ProcessTable> table) {
+    processes = std::move(table);
 }
 
 std::size_t RS232::DiscardInput() {

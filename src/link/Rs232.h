@@ -5,11 +5,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "OpenFailure.h"
 #include "ParityMarkDecoder.h"
+
+class ProcessTable;
 
 class RS232 {
 public:
@@ -33,6 +36,8 @@ public:
     // Asked at least every 100 ms while a write waits for the line; when it says stop, the write
     // gives false. An empty function never stops.
     void SetStopCheck(std::function<bool()> check) { stopCheck = std::move(check); }
+    // Where Open looks for other processes that hold a serial device; /proc when none is set.
+    void SetProcessTable(std::shared_ptr<const ProcessTable> table);
 
     // The cause of the last failed Open; Kind::None after a successful one.
     const OpenFailure& LastOpenFailure() const { return openFailure; }
@@ -43,6 +48,8 @@ public:
     uint8_t Parity() const { return parity; }
     uint8_t StopBits() const { return stopBits; }
     int32_t ReadTimeout() const { return readTimeout; }
+    // For the reads that follow, on an open port too; Configure's checks do not apply.
+    bool SetReadTimeout(int32_t milliseconds);
 
 private:
     // The platform's half, called only in the state that the public operation checked.
@@ -52,6 +59,7 @@ private:
     bool WritePort(const char* data, std::size_t size);
     // Reads what the driver holds without waiting, into the read buffer; gives the bytes added.
     std::size_t DrainPort();
+    bool ApplyReadTimeout(); // on the open port
 
     // What the backends share: the read buffer is served first; bytes from the driver have their
     // parity marks undone and their NULs dropped before they join it.
@@ -63,6 +71,8 @@ private:
     ParityMarkDecoder marks;
     std::string carry; // the read buffer: decoded bytes from the driver not yet delivered
     std::function<bool()> stopCheck;
+    std::shared_ptr<const ProcessTable> processes;
+    std::shared_ptr<void> hold; // what the platform holds beside the handle while open
 
     intptr_t handle = -1; // a descriptor here, a HANDLE on Windows
     int32_t readTimeout = 0;

@@ -1,11 +1,15 @@
-// RS232 on a POSIX terminal: exclusive open, raw 8-bit line, poll-based reads on a monotonic
+// RS232 on a POSIX terminal: a port that is really ours (lock file, no other holder, exclusive
+// mode), raw 8-bit line, poll-based reads on a monotonic
 // deadline.
 #include "Rs232.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -13,19 +17,24 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 
+#include "PortLock.h"
 #include "PortMap.h"
+#include "ProcessTable.h"
 #include "TermiosSpeed.h"
 
 namespace {
 
-// The descriptor with its lock and exclusive mode, undone in reverse on every way out.
+// The descriptor with what keeps the port ours: the lock file, the flock and the exclusive mode,
+// each undone only when this object set it, the lock file last.
 class PortHandle {
 public:
-    explicit PortHandle(int descriptor, bool isLocked = false, bool isExclusive = false)
-        : fd(descriptor), locked(isLocked), exclusive(isExclusive) {}
+    PortHandle() = default;
     ~PortHandle() {
         if (fd < 0)
             return;
@@ -38,16 +47,90 @@ public:
     PortHandle(const PortHandle&) = delete;
     PortHandle& operator=(const PortHandle&) = delete;
 
+    PortLock& LockFile() { return lockFile; }
+    bool Open(const std::string& path) {
+        fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        return fd >= 0;
+    }
     int Fd() const { return fd; }
     bool Lock() { return locked = flock(fd, LOCK_EX | LOCK_NB) == 0; }
     bool MakeExclusive() { return exclusive = ioctl(fd, TIOCEXCL) == 0; }
-    int Release() { return std::exchange(fd, -1); }
 
 private:
-    int fd;
-    bool locked;
-    bool exclusive;
+    PortLock lockFile;
+    int fd = -1;
+    bool locked = false;
+    bool exclusive = false;
 };
+
+using Kind = OpenFailure::Kind;
+
+bool Refuse(OpenFailure& failure, Kind kind) {
+    failure.kind = kind;
+    return false;
+}
+
+// Refused for a process that holds the port; without its name it is told as exclusive use.
+bool RefuseHolder(OpenFailure& failure, int pid, std::string name) {
+    failure.pid = pid;
+    failure.process = std::move(name);
+    return Refuse(failure, failure.process.empty() ? Kind::ExclusiveMode : Kind::HeldByProcess);
+}
+
+// Where the COM name's link leads when that is no device; the name itself when there is no link.
+std::string LinkTarget(const std::string& folder, const std::string& name) {
+    std::error_code error;
+    const auto target = std::filesystem::read_symlink(std::filesystem::path(folder) / name, error);
+    if (error)
+        return name;
+    return (std::filesystem::path(folder) / target).lexically_normal().string();
+}
+
+// The group to join for a device: only the groups that exist for serial devices, never one
+// that would give much more than the port (root, tty).
+std::string SerialGroup(gid_t gid) {
+    group entry{};
+    group* found = nullptr;
+    char names[4096];
+    if (getgrgid_r(gid, &entry, names, sizeof names, &found) != 0 || found == nullptr)
+        return "";
+    const std::string name = found->gr_name;
+    return name == "dialout" || name == "uucp" ? name : "";
+}
+
+bool RefuseOpenError(OpenFailure& failure, int error, const struct stat& device) {
+    switch (error) {
+    case ENOENT:
+    case ENXIO:
+    case ENODEV:
+        return Refuse(failure, Kind::NoDevice);
+    case EACCES:
+    case EPERM:
+        failure.group = SerialGroup(device.st_gid);
+        return Refuse(failure, Kind::NoPermission);
+    case EBUSY:
+        return Refuse(failure, Kind::ExclusiveMode);
+    default:
+        return Refuse(failure, Kind::Other);
+    }
+}
+
+// Its other end may hold a pseudo-terminal on purpose, so its holders are none of our business.
+bool IsPseudoTerminal(const std::string& path, const struct stat& device) {
+    const unsigned kind = major(device.st_rdev);
+    return path.rfind("/dev/pts/", 0) == 0 || (kind >= 136 && kind <= 143);
+}
+
+// Another program's exclusive mode, which root's open goes through.
+bool IsExclusive(int fd) {
+#ifdef TIOCGEXCL
+    int exclusive = 0;
+    return ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive != 0;
+#else
+    (void)fd;
+    return false;
+#endif
+}
 
 std::optional<speed_t> StandardSpeed(int32_t baud) {
     switch (baud) {
@@ -159,28 +242,54 @@ Wait WaitReadable(int fd, std::chrono::steady_clock::time_point deadline) {
 
 } // namespace
 
+// Nothing is opened while a lock file says the port is taken: opening a serial device that
+// nobody has open raises its modem lines.
 bool RS232::OpenPort() {
     const auto path = PortMap::Instance().Resolve(portName);
-    if (!path)
-        return false;
-    PortHandle port(::open(path->c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    if (!path) {
+        openFailure.device = LinkTarget(PortMap::Instance().Folder(), portName);
+        return Refuse(openFailure, Kind::NoDevice);
+    }
+    openFailure.device = *path;
+    struct stat device {};
+    if (stat(path->c_str(), &device) != 0)
+        return RefuseOpenError(openFailure, errno, device);
+    const ProcessTable usual;
+    const ProcessTable& table = processes ? *processes : usual;
+    auto port = std::make_shared<PortHandle>();
+    int owner = 0;
+    if (port->LockFile().Take(*path, owner) == PortLock::Result::Held)
+        return RefuseHolder(openFailure, owner, table.CommandName(owner));
+    if (!port->Open(*path))
+        return RefuseOpenError(openFailure, errno, device);
     termios line{};
-    if (port.Fd() < 0 || tcgetattr(port.Fd(), &line) != 0)
-        return false;
-    if (!port.Lock() || !port.MakeExclusive())
-        return false;
+    if (tcgetattr(port->Fd(), &line) != 0)
+        return Refuse(openFailure, Kind::Other);
+    // Only a terminal's holders count (everything holds /dev/null); opening a port that is
+    // already open leaves its modem lines as they are.
+    if (!IsPseudoTerminal(*path, device)) {
+        const auto holders = table.HoldersOf(*path, getpid());
+        if (!holders.empty())
+            return RefuseHolder(openFailure, holders.front().pid, holders.front().name);
+    }
+    if (IsExclusive(port->Fd()) || !port->Lock())
+        return Refuse(openFailure, Kind::ExclusiveMode);
+    if (!port->MakeExclusive())
+        return Refuse(openFailure, Kind::Other);
     MakeRaw(line, parity, stopBits);
-    if (!ApplyLine(port.Fd(), line, baudRate))
-        return false;
-    DropModemLines(port.Fd());
+    if (!ApplyLine(port->Fd(), line, baudRate))
+        return Refuse(openFailure, Kind::SettingsRefused);
+    DropModemLines(port->Fd());
     marks.Reset(parity != 0);
     carry.clear();
-    handle = port.Release();
+    handle = port->Fd();
+    hold = std::move(port);
     return true;
 }
 
 void RS232::ClosePort() {
-    PortHandle release(static_cast<int>(std::exchange(handle, -1)), true, true);
+    handle = -1;
+    hold.reset();
 }
 
 bool RS232::ReadPort(char* buffer, int wanted, unsigned& received) {
@@ -220,6 +329,11 @@ std::size_t RS232::DrainPort() {
     for (ssize_t got; (got = ReadAvailable(fd, raw)) > 0;)
         kept += Keep(std::string_view(raw, static_cast<std::size_t>(got)));
     return kept;
+}
+
+// Every read takes its deadline from the timeout as it is then.
+bool RS232::ApplyReadTimeout() {
+    return true;
 }
 
 bool RS232::WritePort(const char* data, std::size_t size) {

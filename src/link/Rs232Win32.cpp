@@ -1,6 +1,7 @@
 // RS232 on the Win32 serial calls: one synchronous handle, the line settings in a DCB, a single
 // total read timeout and no write timeout.
 #include "Rs232.h"
+#include "Win32LineSettings.h"
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
@@ -11,8 +12,6 @@
 #include <utility>
 
 namespace {
-
-static_assert(sizeof(DCB) == 28, "the device control block is 28 bytes");
 
 HANDLE AsHandle(intptr_t value) {
     return reinterpret_cast<HANDLE>(value);
@@ -37,57 +36,18 @@ private:
     HANDLE port;
 };
 
-DCB LineSettings(int32_t baudRate, uint8_t parity, uint8_t stopBits) {
-    DCB dcb{};
-    dcb.DCBlength = sizeof(DCB);
-    dcb.BaudRate = static_cast<DWORD>(baudRate);
-    dcb.fBinary = 1;
-    dcb.fParity = parity != 0 ? 1 : 0;
-    dcb.fOutxCtsFlow = 0;
-    dcb.fOutxDsrFlow = 0;
-    dcb.fDtrControl = DTR_CONTROL_DISABLE;
-    dcb.fDsrSensitivity = 0;
-    dcb.fTXContinueOnXoff = 1;
-    dcb.fOutX = 0;
-    dcb.fInX = 0;
-    dcb.fErrorChar = 0;
-    dcb.fNull = 1;
-    dcb.fRtsControl = RTS_CONTROL_DISABLE;
-    dcb.fAbortOnError = 0;
-    dcb.fDummy2 = 0;
-    dcb.wReserved = 0;
-    dcb.XonLim = 1024;
-    dcb.XoffLim = 1024;
-    dcb.ByteSize = 8;
-    dcb.Parity = parity; // NOPARITY, ODDPARITY and EVENPARITY are 0, 1 and 2
-    dcb.StopBits = stopBits == 2 ? TWOSTOPBITS : ONESTOPBIT;
-    dcb.XonChar = 0x11;
-    dcb.XoffChar = 0x12;
-    dcb.ErrorChar = 0x58;
-    dcb.EofChar = 0x1B;
-    dcb.EvtChar = 0x1B;
-    dcb.wReserved1 = 0;
-    return dcb;
-}
-
 constexpr DWORD readChunk = 4096;
 
 // A read gives what is queued at once, waits up to `firstByteMs` for a first byte when nothing
 // is, and returns as soon as one is there. No write timeout.
 bool ApplyTimeouts(HANDLE port, DWORD firstByteMs) {
-    COMMTIMEOUTS timeouts{};
-    timeouts.ReadIntervalTimeout = MAXDWORD;
-    timeouts.ReadTotalTimeoutMultiplier = MAXDWORD;
-    timeouts.ReadTotalTimeoutConstant = firstByteMs;
-    timeouts.WriteTotalTimeoutMultiplier = 0;
-    timeouts.WriteTotalTimeoutConstant = 0;
+    COMMTIMEOUTS timeouts = Win32Timeouts(firstByteMs);
     return SetCommTimeouts(port, &timeouts) != 0;
 }
 
 // A read gives what is queued at once, nothing when nothing is.
 bool ApplyNoWait(HANDLE port) {
-    COMMTIMEOUTS timeouts{};
-    timeouts.ReadIntervalTimeout = MAXDWORD;
+    COMMTIMEOUTS timeouts = Win32NoWaitTimeouts();
     return SetCommTimeouts(port, &timeouts) != 0;
 }
 
@@ -106,20 +66,42 @@ bool StillThere(HANDLE port) {
     return GetCommState(port, &current) != 0;
 }
 
+// Access denied is all that Windows says both of a port that another program holds and of one
+// this user may not open.
+OpenFailure::Kind OpenErrorKind(DWORD error) {
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return OpenFailure::Kind::NoDevice;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+        return OpenFailure::Kind::InUseOrNoAccess;
+    default:
+        return OpenFailure::Kind::Other;
+    }
+}
+
 } // namespace
 
 bool RS232::OpenPort() {
     // The \\.\ form reaches COM10 and above too.
     const std::string device = "\\\\.\\" + portName;
+    openFailure.device = portName;
     PortHandle port(CreateFileA(device.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                 OPEN_EXISTING, 0, nullptr));
-    if (!port.IsValid())
+    if (!port.IsValid()) {
+        openFailure.kind = OpenErrorKind(GetLastError());
         return false;
-    DCB dcb = LineSettings(baudRate, parity, stopBits);
-    if (!SetCommState(port.Get(), &dcb))
+    }
+    DCB dcb = Win32LineSettings(baudRate, parity, stopBits);
+    if (!SetCommState(port.Get(), &dcb)) {
+        openFailure.kind = OpenFailure::Kind::SettingsRefused;
         return false;
-    if (!ApplyTimeouts(port.Get(), FirstByteWait(readTimeout)))
+    }
+    if (!ApplyTimeouts(port.Get(), FirstByteWait(readTimeout))) {
+        openFailure.kind = OpenFailure::Kind::Other;
         return false;
+    }
     carry.clear();
     handle = reinterpret_cast<intptr_t>(port.Release());
     return true;
@@ -188,6 +170,10 @@ std::size_t RS232::DrainPort() {
         kept += Keep(std::string_view(raw, got));
     ApplyTimeouts(port, FirstByteWait(readTimeout));
     return kept;
+}
+
+bool RS232::ApplyReadTimeout() {
+    return ApplyTimeouts(AsHandle(handle), FirstByteWait(readTimeout));
 }
 
 bool RS232::WritePort(const char* data, std::size_t size) {

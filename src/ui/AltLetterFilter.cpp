@@ -26,9 +26,11 @@ void AltLetterFilter::Install() {
 
 bool AltLetterFilter::IsAltLetter(const QKeyEvent& event) {
     const Qt::KeyboardModifiers modifiers = event.modifiers();
-    // Windows reports AltGr as Ctrl+Alt, X11 as the group switch.
+    // Windows reports AltGr as Ctrl+Alt, X11 as the group switch; Alt with keypad digits types
+    // a character by its code on Windows.
     if (!(modifiers & Qt::AltModifier) ||
-        (modifiers & (Qt::ControlModifier | Qt::MetaModifier | Qt::GroupSwitchModifier)))
+        (modifiers &
+         (Qt::ControlModifier | Qt::MetaModifier | Qt::GroupSwitchModifier | Qt::KeypadModifier)))
         return false;
     const int key = event.key();
     const bool letter =

@@ -14,21 +14,22 @@
 #include "FormSetPassword.h"
 #include "MessageBox.h"
 #include "NumberText.h"
-#include "Pictures.h"
+#include "PortFailureText.h"
 #include "QtMessageBox.h"
 #include "QtText.h"
-#include "TabFrameStyle.h"
+#include "TerminationSignals.h"
 #include "ui_FormMain.h"
 
-#include <QAbstractItemView>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLayout>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QStyle>
-#include <QStyleFactory>
 #include <array>
+#include <initializer_list>
 
 TFMain* FMain = nullptr;
 
@@ -76,6 +77,14 @@ QString ConversionMessage() {
            QString::fromUtf8("' do oddzielenia części ułamkowej.");
 }
 
+// One of the program's own pictures, in each size it comes in.
+QIcon Picture(const QString& name, std::initializer_list<int> sizes) {
+    QIcon icon;
+    for (int size : sizes)
+        icon.addFile(QStringLiteral(":/pictures/%1-%2.png").arg(name).arg(size), QSize(size, size));
+    return icon;
+}
+
 bool ToInt(const QLineEdit* edit, int32_t& value) {
     return platform::TextToInt(platform::ToCp1250(edit->text()), value);
 }
@@ -114,13 +123,6 @@ void TFMain::SetUpControls() {
     ui->Memo1->setWordWrapMode(QTextOption::WrapAnywhere);
     // Replies are columns of fields: they line up only in a fixed-width font.
     ui->Memo1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    // A fresh instance of the application's style under the proxy: the pages look as before. The
-    // window owns it, and its children, the page control among them, go before it.
-    if (QStyle* base = QStyleFactory::create(style()->name())) {
-        auto* pageStyle = new TabFrameStyle(base);
-        pageStyle->setParent(this);
-        ui->PCMain->setStyle(pageStyle);
-    }
     QTreeWidget* list = ui->LVNumbers;
     list->header()->setSectionsClickable(false);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -143,10 +145,10 @@ void TFMain::SetUpControls() {
 }
 
 void TFMain::SetUpPictures() {
-    setWindowIcon(pictures::Window());
-    ui->SBAddNumber->setIcon(pictures::AddNumber());
-    ui->SBDeleteNumber->setIcon(pictures::DeleteNumber());
-    ui->BBSave->setIcon(pictures::SaveSettings());
+    setWindowIcon(Picture(QStringLiteral("nuvar-konfigurator"), {16, 24, 32, 48, 64, 128, 256}));
+    ui->SBAddNumber->setIcon(Picture(QStringLiteral("add-number"), {16, 24, 32, 48}));
+    ui->SBDeleteNumber->setIcon(Picture(QStringLiteral("delete-number"), {16, 24, 32, 48}));
+    ui->BBSave->setIcon(Picture(QStringLiteral("save-settings"), {16, 24, 32, 48}));
     ui->BBLoad->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
 }
 
@@ -166,14 +168,13 @@ void TFMain::SetUpAccessibleNames() {
         const QString hemisphere = row + QString::fromUtf8(" półkula");
         rows[i].direction->setAccessibleName(hemisphere);
         rows[i].direction->setAccessibleDescription(hemisphere);
-        rows[i].direction->view()->setAccessibleName(hemisphere);
         rowLabels.at(i)->setBuddy(rows[i].direction);
     }
 }
 
 void TFMain::ConnectHandlers() {
     const struct {
-        QAction* action;
+        QObject* control; // a menu item or a button
         void (TFMain::*handler)();
     } items[] = {
         {ui->MMMainConnect, &TFMain::MMMainConnectClick},
@@ -185,13 +186,29 @@ void TFMain::ConnectHandlers() {
         {ui->MMMainSetPassword, &TFMain::MMMainSetPasswordClick},
         {ui->MMMainSetDeviceTransmissionParams, &TFMain::MMMainSetDeviceTransmissionParamsClick},
         {ui->MMMainProperties, &TFMain::MMMainPropertiesClick},
+        {ui->BBSave, &TFMain::MMMainWriteClick},
+        {ui->BBLoad, &TFMain::MMMainReadClick},
+        {ui->SBAddNumber, &TFMain::SBAddNumberClick},
+        {ui->SBDeleteNumber, &TFMain::SBDeleteNumberClick},
     };
-    for (const auto& item : items)
-        connect(item.action, &QAction::triggered, this, item.handler);
-    connect(ui->BBSave, &QPushButton::clicked, this, &TFMain::MMMainWriteClick);
-    connect(ui->BBLoad, &QPushButton::clicked, this, &TFMain::MMMainReadClick);
-    connect(ui->SBAddNumber, &QToolButton::clicked, this, &TFMain::SBAddNumberClick);
-    connect(ui->SBDeleteNumber, &QToolButton::clicked, this, &TFMain::SBDeleteNumberClick);
+    for (const auto& item : items) {
+        const auto dispatch = [this, handler = item.handler] { Dispatch(handler); };
+        if (auto* action = qobject_cast<QAction*>(item.control))
+            connect(action, &QAction::triggered, this, dispatch);
+        else
+            connect(static_cast<QAbstractButton*>(item.control), &QAbstractButton::clicked, this,
+                    dispatch);
+    }
+}
+
+// Modality keeps the mouse and the keys away from the window while one of its commands has an
+// exchange or a dialog up, but an accessibility action still presses its menu items and
+// buttons: such a call is dropped here, and so is every call once the program is stopping.
+void TFMain::Dispatch(void (TFMain::*handler)()) {
+    if (commandRunning || TerminationSignals::Requested())
+        return;
+    const QScopedValueRollback running(commandRunning, true);
+    (this->*handler)();
 }
 
 // The designed client area is a minimum: with a larger font the window grows instead of
@@ -250,6 +267,9 @@ void TFMain::FlushLog() {
 }
 
 bool TFMain::RunTask(uint8_t task) {
+    // A stop request ends the program: a flow under way goes on to no further task.
+    if (TerminationSignals::Requested())
+        return false;
     TFContact dialog(this, task, manager.get());
     dialog.exec();
     FlushLog();
@@ -258,10 +278,12 @@ bool TFMain::RunTask(uint8_t task) {
 
 void TFMain::MMMainConnectClick() {
     if (!manager->Connect()) {
-        platform::ShowMessage(QString::fromUtf8("Nie udało się otworzyć portu szeregowego ") +
-                                  platform::FromCp1250(manager->Options().port) +
-                                  QStringLiteral("."),
-                              title, platform::MB_OK | platform::MB_ICONERROR);
+        QString text = QString::fromUtf8("Nie udało się otworzyć portu szeregowego ") +
+                       platform::FromCp1250(manager->Options().port) + QStringLiteral(".");
+        const QString why = PortFailureText(manager->PortFailure());
+        if (!why.isEmpty())
+            text += QLatin1Char('\n') + why;
+        platform::ShowMessage(text, title, platform::MB_OK | platform::MB_ICONERROR);
         return;
     }
     if (RunTask(ctLogin)) {
@@ -270,8 +292,11 @@ void TFMain::MMMainConnectClick() {
         return;
     }
     manager->Disconnect();
-    platform::ShowMessage(QString::fromUtf8("Nie udało się zalogować do urządzenia."), title,
-                          platform::MB_OK | platform::MB_ICONERROR);
+    QString message = QString::fromUtf8("Nie udało się zalogować do urządzenia.");
+    if (manager->LoginRefused() && manager->PasswordChanged())
+        message += QString::fromUtf8("\nJeśli nowego hasła nie zapisano trwale, urządzenie może "
+                                     "nadal mieć poprzednie hasło.");
+    platform::ShowMessage(message, title, platform::MB_OK | platform::MB_ICONERROR);
 }
 
 void TFMain::MMMainDisconnectClick() {

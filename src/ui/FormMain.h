@@ -54,6 +54,7 @@ private:
     void SetUpPictures();
     void SetUpAccessibleNames();
     void ConnectHandlers();
+    void Dispatch(void (TFMain::*handler)());
     void FixSize();
     bool RunTask(uint8_t task);
     void AddNumberItem(const QString& number, bool checked);
@@ -63,6 +64,7 @@ private:
     QStringList pendingLines;
     QTimer logFlush;
     bool centred = false;
+    bool commandRunning = false;
 };
 
 // The program's main window; set by the program's start-up.

@@ -6,7 +6,6 @@
 #include "QtMessageBox.h"
 #include "QtText.h"
 
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -56,9 +55,6 @@ void ModalDialog::NameInputsFromLabels() {
         if (name.endsWith(QLatin1Char(':')))
             name.chop(1);
         input->setAccessibleName(name);
-        // The dropped list is a window of its own, announced by its name.
-        if (auto* list = qobject_cast<QComboBox*>(input))
-            list->view()->setAccessibleName(name);
     }
 }
 

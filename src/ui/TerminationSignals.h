@@ -1,5 +1,5 @@
-// While it lives, the system's requests to stop (SIGTERM, SIGINT) end the event loop, so the
-// program leaves the way it leaves after Exit, and with its normal exit code.
+// While it lives, the system's requests to stop (SIGTERM, SIGINT, SIGHUP) end the program the way
+// Exit does, with its normal exit code, also while an exchange or a box is up.
 #pragma once
 
 #include <QObject>
@@ -13,6 +13,9 @@ class TerminationSignals : public QObject {
 public:
     TerminationSignals();
     ~TerminationSignals() override;
+
+    // True from the moment a stop request arrived: nothing new may start from then on.
+    static bool Requested();
 
 private:
     void Arrived();

@@ -7,4 +7,8 @@
 TerminationSignals::TerminationSignals() = default;
 TerminationSignals::~TerminationSignals() = default;
 
+bool TerminationSignals::Requested() {
+    return false;
+}
+
 void TerminationSignals::Arrived() {}

@@ -7,10 +7,13 @@
 #include "QtMessageBox.h"
 #include "QtSynchronize.h"
 #include "QtTranslation.h"
-#include "ShownReport.h"
 #include "TerminationSignals.h"
+#include "UnderWine.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <exception>
 #include <memory>
 #include <string>
@@ -24,8 +27,23 @@ void ShowException(const std::string& message) {
     platform::MessageBox(message, applicationTitle, platform::MB_OK | platform::MB_ICONERROR);
 }
 
+// Qt's own texts (an edit's context menu, a box's buttons) in Polish like the program's; a
+// Windows package carries the translation in translations/ beside the program.
+void LoadQtTranslation(QTranslator& translator) {
+    const QString folders[] = {QCoreApplication::applicationDirPath() + "/translations",
+                               QLibraryInfo::path(QLibraryInfo::TranslationsPath)};
+    for (const QString& folder : folders) {
+        if (translator.load(QLocale(QLocale::Polish, QLocale::Poland), "qtbase", "_", folder)) {
+            QCoreApplication::installTranslator(&translator);
+            return;
+        }
+    }
+}
+
 void Run(QApplication& application) {
     QApplication::setApplicationName(QString::fromLatin1(applicationTitle));
+    QTranslator qtTranslation;
+    LoadQtTranslation(qtTranslation);
     // The installed menu entry, by which a Wayland desktop finds the window's icon.
     QApplication::setDesktopFileName(QStringLiteral("nuvar-konfigurator"));
     platform::InstallQtPolishTexts();
@@ -38,7 +56,6 @@ void Run(QApplication& application) {
     auto addNumber = std::make_unique<TFAddNumber>(mainWindow.get());
     FAddNumber = addNumber.get();
     mainWindow->show();
-    platform::ReportShownWhenAsked(*mainWindow);
     const TerminationSignals stopRequests;
     application.exec();
     FAddNumber = nullptr;
@@ -48,6 +65,10 @@ void Run(QApplication& application) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // Qt's default engine on Windows draws through GDI, and under wine the text in edits stays
+    // invisible then; its FreeType engine shows it. A platform the user chose stays.
+    if (RunningUnderWine() && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "windows:fontengine=freetype");
     QApplication application(argc, argv);
     try {
         Run(application);

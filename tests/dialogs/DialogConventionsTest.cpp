@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -193,6 +195,17 @@ TEST_P(DialogConventions, NoCaptionIsClipped) {
             << widget->objectName().toStdString();
         EXPECT_TRUE(dialog->rect().contains(widget->geometry()))
             << widget->objectName().toStdString();
+    }
+    // A list's size hint can leave its text field narrower than its longest item.
+    for (QComboBox* list : dialog->findChildren<QComboBox*>()) {
+        QStyleOptionComboBox option;
+        option.initFrom(list);
+        option.editable = list->isEditable();
+        const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                          QStyle::SC_ComboBoxEditField, list);
+        for (int i = 0; i < list->count(); ++i)
+            EXPECT_GE(field.width(), list->fontMetrics().horizontalAdvance(list->itemText(i)))
+                << list->objectName().toStdString() << " " << list->itemText(i).toStdString();
     }
     dialog->reject();
 }

@@ -10,6 +10,7 @@
 #include "PortFolder.h"
 #include "PortMap.h"
 #include "SimPort.h"
+#include "WineSkip.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -29,6 +30,11 @@ const std::string ConversionMessage = "Jedna z wartości liczbowych nie jest pop
 
 class PropertiesDialog : public ::testing::Test {
 protected:
+    void SetUp() override {
+        NUVAR_SKIP_UNDER_WINE("the ports offered are those wine registered (the simulators'), "
+                              "never the ones the test puts into its own port folder");
+    }
+
     QComboBox& List(const char* name) { return Find<QComboBox>(dialog, name); }
     QLineEdit& Password() { return Find<QLineEdit>(dialog, "EPassword"); }
     void PressOk() { Find<QPushButton>(dialog, "BBOK").click(); }
@@ -276,11 +282,15 @@ TEST(PropertiesDialogLogin, EmptyPasswordIsTakenAndSentByTheNextLogin) {
     settings.password = "";
     SimPort port(settings);
     CManager manager;
+    CConnOptions options = manager.Options();
+    options.port = port.ComName();
+    ASSERT_TRUE(manager.SetOptions(options));
     MessageBoxRecorder boxes;
     {
         TFProperties dialog(nullptr, &manager);
         dialog.show();
-        ASSERT_EQ(Find<QComboBox>(dialog, "CBPort").currentText(), QStringLiteral("COM1"));
+        ASSERT_EQ(Find<QComboBox>(dialog, "CBPort").currentText(),
+                  QString::fromStdString(port.ComName()));
         Find<QLineEdit>(dialog, "EPassword").clear();
         Find<QPushButton>(dialog, "BBOK").click();
         EXPECT_EQ(dialog.result(), ModalDialog::mrOk);

@@ -131,8 +131,9 @@ bool RunTask(CManager& manager, uint8_t task) {
 }
 
 // Logs in to the device and reads it, so that editConf holds what the device reported.
-void ConnectAndRead(CManager& manager) {
+void ConnectAndRead(CManager& manager, const SimPort& port) {
     CConnOptions options;
+    options.port = port.ComName();
     options.timeout = 300;
     ASSERT_TRUE(manager.SetOptions(options));
     ASSERT_TRUE(manager.Connect());
@@ -148,7 +149,7 @@ TEST(TransmissionDialogAfterRead, DeviceValuesOutsideTheListsAreShownAsTheFormHa
     SimPort port(settings);
     CManager manager;
     MessageBoxRecorder boxes;
-    ConnectAndRead(manager);
+    ConnectAndRead(manager, port);
     ASSERT_EQ(manager.EditConf().stopBits, 3);
     ASSERT_EQ(manager.EditConf().baudRate, 57600);
 
@@ -186,7 +187,7 @@ TEST(TransmissionDialogAfterRead, UnknownParityIsRefusedAndNeverWritten) {
     SimPort port(settings);
     CManager manager;
     MessageBoxRecorder boxes;
-    ConnectAndRead(manager);
+    ConnectAndRead(manager, port);
     ASSERT_EQ(manager.EditConf().parity, 7);
 
     TFDeviceSetTransmissionParams dialog(nullptr, &manager);

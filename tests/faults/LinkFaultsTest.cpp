@@ -4,6 +4,13 @@
 
 #include "Rs232.h"
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+
 using platform::IDOK;
 using platform::IDYES;
 using platform::MB_ICONERROR;
@@ -71,12 +78,18 @@ TEST_F(FaultWindowTest, HangUpDuringReadFailsAtOnceAndANewConnectWorksOnceTheDev
     EXPECT_EQ(boxes.Boxes().size(), 4u);
 }
 
+// The holder is a port of this process, and its lock file names this process.
 TEST_F(FaultWindowTest, PortHeldByAnotherProgramIsNamedAndFreeAgainOnceReleased) {
     RS232 holder;
     ASSERT_TRUE(holder.Configure("COM1", 9600, 0, 1, 300));
     ASSERT_TRUE(holder.Open());
-    boxes.Expect(IDOK, [](const RecordedBox& box) {
-        EXPECT_EQ(box.text, "Nie udało się otworzyć portu szeregowego COM1.");
+    std::string name;
+    std::getline(std::ifstream("/proc/self/comm"), name);
+    const std::string held = "Nie udało się otworzyć portu szeregowego COM1.\nPort jest używany "
+                             "przez inny program (" +
+                             name + ", PID " + std::to_string(getpid()) + ").";
+    boxes.Expect(IDOK, [&](const RecordedBox& box) {
+        EXPECT_EQ(box.text, held);
         EXPECT_EQ(box.title, mainTitle);
         EXPECT_EQ(box.flags, MB_OK | MB_ICONERROR);
     });
@@ -92,5 +105,29 @@ TEST_F(FaultWindowTest, PortHeldByAnotherProgramIsNamedAndFreeAgainOnceReleased)
     Form().MMMainConnect->trigger();
     EXPECT_TRUE(Manager().IsConnected());
     EXPECT_EQ(Sent(), ConnectLines(CConnOptions::DefaultPassword()));
+    EXPECT_EQ(boxes.Boxes().size(), 1u);
+}
+
+// Another program that set the line to exclusive use (here by hand, with no lock file) keeps it:
+// the window says why, and the mode is still set afterwards.
+TEST_F(FaultWindowTest, PortInAnotherProgramsExclusiveModeIsSaidSoAndLeftAsItWas) {
+    const int holder = open(Sim().SlavePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(ioctl(holder, TIOCEXCL), 0);
+    boxes.Expect(IDOK, [](const RecordedBox& box) {
+        EXPECT_EQ(box.text, "Nie udało się otworzyć portu szeregowego COM1.\nPort jest zablokowany "
+                            "do wyłącznego użytku przez inny program.");
+    });
+    Form().MMMainConnect->trigger();
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_FALSE(Manager().IsConnected());
+    int exclusive = 0;
+    EXPECT_EQ(ioctl(holder, TIOCGEXCL, &exclusive), 0);
+    EXPECT_NE(exclusive, 0);
+
+    ASSERT_EQ(ioctl(holder, TIOCNXCL), 0);
+    close(holder);
+    Form().MMMainConnect->trigger();
+    EXPECT_TRUE(Manager().IsConnected());
     EXPECT_EQ(boxes.Boxes().size(), 1u);
 }

@@ -25,6 +25,7 @@ struct FolderCase {
     std::vector<std::string> offered;
     bool unreadable;     // the dialog says that no port can be chosen
     std::string working; // the port on which the device answers; empty when none is offered
+    const char* missing; // where COM1 leads, below the folder; nullptr: nowhere, COM1 is named
 };
 
 void PrintTo(const FolderCase& c, std::ostream* out) {
@@ -41,7 +42,8 @@ const std::vector<FolderCase>& Cases() {
          [](const std::string& folder, sim::LocatorSim&) { fs::remove_all(folder); },
          {},
          false,
-         ""},
+         "",
+         nullptr},
         {"FileInPlaceOfTheFolder",
          [](const std::string& folder, sim::LocatorSim&) {
              fs::remove_all(folder);
@@ -49,7 +51,8 @@ const std::vector<FolderCase>& Cases() {
          },
          {},
          true,
-         ""},
+         "",
+         nullptr},
         {"DanglingLinks",
          [](const std::string& folder, sim::LocatorSim& sim) {
              ASSERT_TRUE(sim.Publish(folder, 2));
@@ -58,7 +61,8 @@ const std::vector<FolderCase>& Cases() {
          },
          {"COM2"},
          false,
-         "COM2"},
+         "COM2",
+         "/gone/ttyUSB0"},
         {"LinksToFilesThatAreNotTerminals",
          [](const std::string& folder, sim::LocatorSim& sim) {
              ASSERT_TRUE(sim.Publish(folder, 4));
@@ -72,7 +76,8 @@ const std::vector<FolderCase>& Cases() {
          },
          {"COM4"},
          false,
-         "COM4"},
+         "COM4",
+         "/../plain"},
         // A registered COM21 is offered, as the registry would list it; the dialog refuses it.
         {"NamesOutsideTheForm",
          [](const std::string& folder, sim::LocatorSim& sim) {
@@ -82,7 +87,8 @@ const std::vector<FolderCase>& Cases() {
          },
          {"COM2", "COM21"},
          false,
-         "COM2"},
+         "COM2",
+         nullptr},
     };
     return cases;
 }
@@ -102,8 +108,12 @@ TEST_P(PortFolderState, OffersOnlyWhatCanBeOpenedAndKeepsWorking) {
     c.arrange(device->Folder(), Sim());
     ASSERT_FALSE(HasFatalFailure());
 
-    boxes.Expect(IDOK, [](const RecordedBox& box) {
-        EXPECT_EQ(box.text, openFailure);
+    const std::string missing =
+        c.missing != nullptr ? (fs::path(device->Folder() + c.missing)).lexically_normal().string()
+                             : "COM1";
+    boxes.Expect(IDOK, [&](const RecordedBox& box) {
+        EXPECT_EQ(box.text,
+                  std::string(openFailure) + "\nUrządzenie " + missing + " nie istnieje.");
         EXPECT_EQ(box.title, mainTitle);
         EXPECT_EQ(box.flags, MB_OK | MB_ICONERROR);
     });

@@ -200,3 +200,88 @@ TEST_F(FaultWindowTest, PasswordsReachOnlyTheDevice) {
             EXPECT_EQ(description.find(password), std::string::npos) << path;
     }
 }
+
+namespace {
+class EchoingDevice : public FaultWindowTest, public ::testing::WithParamInterface<std::string> {};
+} // namespace
+
+// Every command comes back before its reply, and one reply carries the password: the device
+// still gets it whole, while the page, the boxes and the output show it nowhere. A password of
+// one character is masked only where a line carries it as a password.
+TEST_P(EchoingDevice, LeavesNoPasswordOnThePageInABoxOrOnTheOutput) {
+    const std::string password = GetParam();
+    UsePassword(password);
+    Sim().SetFault("*", sim::Fault::Echo, false);
+    Sim().SetReply("GANM", "40 " + password + "\r\n");
+    TemporaryFolder captureFolder("nuvar-faults");
+    OutputCapture capture(captureFolder.Path() + "/output");
+    boxes.Expect(platform::IDOK);
+    Form().MMMainConnect->trigger();
+    const bool connected = Manager().IsConnected();
+    Form().BBSave->click();
+    Form().MMMainDisconnect->trigger();
+    const std::string output = capture.Stop();
+
+    ASSERT_TRUE(connected);
+    const std::vector<std::string> sent = Sent();
+    EXPECT_EQ(sent.front(), "PASS " + password + "\r\n");
+    EXPECT_EQ(sent.back(), "EXIT\r\n");
+    EXPECT_NE(std::find(sent.begin(), sent.end(), "SPAS " + password + "\r\n"), sent.end());
+
+    const QString log = Form().Memo1->toPlainText();
+    EXPECT_TRUE(log.startsWith("PASS *****\nPASS *****\n"));
+    EXPECT_TRUE(log.contains("SPAS *****\nSPAS *****\n"));
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    std::vector<std::string> shown = {log.toStdString(), output};
+    for (const QString& message : qtMessages)
+        shown.push_back(message.toStdString());
+    for (const RecordedBox& box : boxes.Boxes())
+        shown.push_back(box.title + "\n" + box.text);
+    for (const std::string& text : shown) {
+        EXPECT_EQ(text.find("PASS " + password), std::string::npos) << text;
+        EXPECT_EQ(text.find("SPAS " + password), std::string::npos) << text;
+        if (password.size() >= 3) {
+            EXPECT_EQ(text.find(password), std::string::npos) << text;
+        }
+    }
+    const std::string quoted = password.size() >= 3 ? "40 *****" : "40 " + password;
+    EXPECT_NE(boxes.Boxes()[0].text.find("\t" + quoted + "\r\n"), std::string::npos)
+        << boxes.Boxes()[0].text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Passwords, EchoingDevice, ::testing::Values("pilo", "x"),
+                         [](const auto& info) {
+                             return info.param.size() >= 3 ? std::string("Pilo")
+                                                           : std::string("OneCharacter");
+                         });
+
+// The device took a new password that was never saved, and after a restart it holds the old one:
+// the refused login says that this may be why.
+TEST_F(FaultWindowTest, RefusedLoginAfterAPasswordChangeSaysTheOldOneMayStillHold) {
+    const std::string oldPassword = Manager().Options().password;
+    ConnectAndRead();
+    WhenDialogOpen<TFSetPassword>([&](TFSetPassword& dialog) {
+        ControlOf<QLineEdit>(dialog, "EOld").setText(QString::fromStdString(oldPassword));
+        ControlOf<QLineEdit>(dialog, "ENew1").setText("nowe1");
+        ControlOf<QLineEdit>(dialog, "ENew2").setText("nowe1");
+        ControlOf<QPushButton>(dialog, "BitBtn2").click();
+    });
+    boxes.Expect(platform::IDOK);
+    Form().MMMainSetPassword->trigger();
+    Form().BBSave->click();
+    Form().MMMainDisconnect->trigger();
+    ASSERT_EQ(Sim().Current().password, "nowe1");
+    ASSERT_FALSE(Manager().IsConnected());
+
+    Sim().ClearReceived();
+    Sim().SetReply("PASS", "20 \r\n");
+    boxes.Expect(platform::IDOK, [](const RecordedBox& box) { EXPECT_EQ(box.text, failureText); });
+    boxes.Expect(platform::IDOK, [](const RecordedBox& box) {
+        EXPECT_EQ(box.text, "Nie udało się zalogować do urządzenia.\nJeśli nowego hasła nie "
+                            "zapisano trwale, urządzenie może nadal mieć poprzednie hasło.");
+        EXPECT_EQ(box.title, mainTitle);
+    });
+    Form().MMMainConnect->trigger();
+    EXPECT_EQ(Sent(), std::vector<std::string>{"PASS nowe1\r\n"});
+    EXPECT_EQ(boxes.Boxes().size(), 3u);
+}

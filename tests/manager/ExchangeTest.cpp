@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, SendCommandMasking,
                                            MaskCase{"SpasEmpty", "SPAS ", "SPAS *****"},
                                            MaskCase{"Ganm", "GANM", "GANM"},
                                            MaskCase{"PassWithoutSpace", "PASSx", "PASSx"},
-                                           MaskCase{"LowerCase", "pass pilo", "pass pilo"},
+                                           MaskCase{"LowerCase", "pass wxyz", "pass wxyz"},
                                            MaskCase{"PassLater", "SNUM 0 PASS x", "SNUM 0 PASS x"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -146,17 +146,22 @@ TEST_F(ManagerTest, ReadOnAClosedPortGivesFalseAndLeavesReplyAndLog) {
     EXPECT_TRUE(log.lines.empty());
 }
 
-TEST_F(ManagerTest, StrayCrLfIsAReplyOfItsOwn) {
+// A line with no status leaves the real reply behind it; that is thrown away before the next
+// command, so it cannot become the next reply.
+TEST_F(ManagerTest, StrayCrLfIsAReplyWithoutStatusAndWhatFollowsItIsDiscarded) {
     LogIn();
     Sim().SetFault("GTBN", sim::Fault::StrayCrLf);
-    ASSERT_TRUE(manager.SendCommand("GTBN"));
     std::string stray;
-    ASSERT_TRUE(manager.ReceiveReply(stray));
+    ASSERT_TRUE(manager.SendCommand("GTBN") && manager.ReceiveReply(stray));
     EXPECT_EQ(stray, "\r\n");
     EXPECT_EQ(CManager::ParseReply(stray, false, nullptr), 0);
     std::string reply;
-    ASSERT_TRUE(manager.ReceiveReply(reply));
-    EXPECT_EQ(reply, "10 300\r\n");
+    ASSERT_TRUE(manager.SendCommand("GNMK") && manager.ReceiveReply(reply));
+    EXPECT_EQ(reply, "10 111111111\r\n");
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"GTBN", "\r\n",
+                                                   "Odrzucono bajty odebrane przed poleceniem: 8",
+                                                   "GNMK", "10 111111111\r\n"}));
+    EXPECT_EQ(Sim().ReceivedBytes(), "GTBN\r\nGNMK\r\n");
 }
 
 TEST_F(ManagerTest, NulBytesNeverReachTheReply) {
@@ -168,15 +173,34 @@ TEST_F(ManagerTest, NulBytesNeverReachTheReply) {
     EXPECT_EQ(reply, "10 300\r\n");
 }
 
-TEST_F(ManagerTest, BytesLeftOverBecomeTheNextReply) {
+// Bytes that arrive after a whole reply answer no command that follows: they are counted and
+// thrown away before the next line goes out.
+TEST_F(ManagerTest, BytesAfterAReplyAreDiscardedBeforeTheNextCommand) {
     LogIn();
-    ASSERT_TRUE(manager.SendCommand("GTBN"));
-    ASSERT_TRUE(manager.SendCommand("GNMK"));
+    Sim().SetFault("GTBN", sim::Fault::ExtraLine);
     std::string first, second;
-    ASSERT_TRUE(manager.ReceiveReply(first));
-    ASSERT_TRUE(manager.ReceiveReply(second));
+    ASSERT_TRUE(manager.SendCommand("GTBN") && manager.ReceiveReply(first));
+    ASSERT_TRUE(manager.SendCommand("GNMK") && manager.ReceiveReply(second));
     EXPECT_EQ(first, "10 300\r\n");
     EXPECT_EQ(second, "10 111111111\r\n");
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"GTBN", "10 300\r\n",
+                                                   "Odrzucono bajty odebrane przed poleceniem: 5",
+                                                   "GNMK", "10 111111111\r\n"}));
+    EXPECT_EQ(Sim().ReceivedBytes(), "GTBN\r\nGNMK\r\n");
+    EXPECT_EQ(Sim().SentBytes(), "10 300\r\n10 \r\n10 111111111\r\n");
+}
+
+TEST_F(ManagerTest, EchoOfTheCommandIsLoggedMaskedAndSkipped) {
+    Connect();
+    Sim().SetFault("PASS", sim::Fault::Echo);
+    std::string reply;
+    ASSERT_TRUE(manager.SendCommand("PASS pilo") && manager.ReceiveReply(reply));
+    EXPECT_EQ(reply, "10 \r\n");
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"PASS *****", "PASS *****\r\n", "10 \r\n"}));
+    Sim().SetFault("GTBN", sim::Fault::Echo);
+    ASSERT_TRUE(manager.SendCommand("GTBN") && manager.ReceiveReply(reply));
+    EXPECT_EQ(reply, "10 300\r\n");
+    EXPECT_EQ(Sim().SentBytes(), "PASS pilo\r\n10 \r\nGTBN\r\n10 300\r\n");
 }
 
 TEST_F(ManagerTest, HooksActAtOnceOnTheUiThread) {

@@ -23,22 +23,8 @@ sim::DeviceSettings Varied() {
     return settings;
 }
 
-class ReadAllTest : public ManagerTest {
-protected:
-    ReadAllTest() : ManagerTest(Varied()) {}
-};
-} // namespace
-
-TEST_F(ReadAllTest, FullReadFillsBothRecords) {
-    LogIn();
-    std::string report = "earlier";
-    ASSERT_TRUE(manager.ReadAll(report));
-    EXPECT_EQ(report, "earlier");
-    EXPECT_EQ(Sim().ReceivedLines(), CommandLines(readCommands));
-    EXPECT_EQ(bar.steps, (std::vector<int>{9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 10}));
-    EXPECT_EQ(bar.position, 100);
-
-    const CDeviceConf& conf = manager.DeviceConf();
+// What a read of the Varied() device must store.
+void ExpectVaried(const CDeviceConf& conf) {
     EXPECT_EQ(conf.numberFlags, (std::array<uint8_t, 3>{0, 1, 1}));
     EXPECT_EQ(conf.boundaries[0]->direction, 'N');
     EXPECT_EQ(conf.boundaries[0]->degrees, 52);
@@ -57,7 +43,25 @@ TEST_F(ReadAllTest, FullReadFillsBothRecords) {
     EXPECT_EQ(conf.stopBits, 2);
     EXPECT_EQ(conf.parity, 1);
     EXPECT_EQ(conf.baudRate, 19200);
-    EXPECT_EQ(conf.password, "");
+}
+
+class ReadAllTest : public ManagerTest {
+protected:
+    ReadAllTest() : ManagerTest(Varied()) {}
+};
+} // namespace
+
+TEST_F(ReadAllTest, FullReadFillsBothRecords) {
+    LogIn();
+    std::string report = "earlier";
+    ASSERT_TRUE(manager.ReadAll(report));
+    EXPECT_EQ(report, "earlier");
+    EXPECT_EQ(Sim().ReceivedLines(), CommandLines(readCommands));
+    EXPECT_EQ(bar.steps, (std::vector<int>{9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 10}));
+    EXPECT_EQ(bar.position, 100);
+
+    ExpectVaried(manager.DeviceConf());
+    EXPECT_EQ(manager.DeviceConf().password, "");
 
     EXPECT_FALSE(manager.IsModified());
     EXPECT_EQ(manager.EditConf().password, manager.Options().password);
@@ -250,4 +254,43 @@ TEST_F(ReadAllTest, StopRequestOnTheWorkerEndsTheReadAtTheNextReply) {
     EXPECT_EQ(manager.DeviceConf().boundaries[3]->degrees, 21);
     EXPECT_EQ(manager.DeviceConf().notifyMask, 0);
     EXPECT_EQ(manager.EditConf().boundaries[3]->degrees, 0);
+}
+
+// The reply of GBND 2 is still coming in, a byte every 4 ms, when the read is stopped: the next
+// read throws it away and stores exactly what the device holds.
+TEST_F(ReadAllTest, CancelledReadThenAReadShowsTheDevicesValues) {
+    LogIn();
+    Sim().SetPacing(2400);
+    std::string report;
+    {
+        ManagerWorker worker(manager, [&] { return manager.ReadAll(report); });
+        worker.Resume();
+        // Three replies whole, and the start of the fourth, GBND 2's, on the line.
+        auto gbnd2Started = [&] {
+            const std::string sent = Sim().SentBytes();
+            std::size_t ends = 0, at = 0;
+            for (; ends < 3 && (at = sent.find("\r\n", at)) != std::string::npos; at += 2)
+                ++ends;
+            return ends == 3 && sent.size() >= at + 3;
+        };
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!gbnd2Started() && std::chrono::steady_clock::now() < deadline)
+            TThread::CheckSynchronize();
+        ASSERT_TRUE(gbnd2Started());
+        worker.Terminate();
+        worker.WaitFor();
+        EXPECT_FALSE(worker.Result());
+    }
+    EXPECT_EQ(Sim().ReceivedLines(), CommandLines({"GANM", "GBND 0", "GBND 1", "GBND 2"}));
+
+    Sim().ClearReceived();
+    log.lines.clear();
+    ASSERT_TRUE(manager.ReadAll(report));
+    EXPECT_EQ(report, "");
+    EXPECT_EQ(Sim().ReceivedLines(), CommandLines(readCommands));
+    ExpectVaried(manager.DeviceConf());
+    ExpectVaried(manager.EditConf());
+    ASSERT_GE(log.lines.size(), 2u);
+    EXPECT_EQ(log.lines[0].rfind("Odrzucono bajty odebrane przed poleceniem: ", 0), 0u);
+    EXPECT_EQ(log.lines[1], "GANM");
 }

@@ -144,6 +144,39 @@ TEST_F(WriteAllTest, RefusedPasswordKeepsTheOldOneAndTheWriteGoesOn) {
     EXPECT_EQ(report, "earlier\n" + Note(log.lines[23]));
     EXPECT_EQ(bar.position, 100);
     EXPECT_EQ(manager.DeviceConf().baudRate, 19200);
+    EXPECT_EQ(manager.Options().password, CConnOptions::DefaultPassword());
+    EXPECT_FALSE(manager.PasswordChanged());
+}
+
+TEST_F(WriteAllTest, AcceptedPasswordBecomesTheLoginPasswordAndSurvivesARead) {
+    LogInAndEdit();
+    std::string report;
+    ASSERT_TRUE(manager.WriteAll(report));
+    EXPECT_EQ(manager.Options().password, "nowe");
+    EXPECT_TRUE(manager.PasswordChanged());
+
+    ASSERT_TRUE(manager.ReadAll(report));
+    EXPECT_EQ(manager.EditConf().password, "nowe");
+    Sim().ClearReceived();
+    ASSERT_TRUE(manager.WriteAll(report));
+    EXPECT_EQ(Sim().ReceivedLines().back(), "SPAS nowe\r\n");
+
+    manager.Disconnect();
+    Sim().ClearReceived();
+    ASSERT_TRUE(manager.Connect());
+    ASSERT_TRUE(manager.Login(report));
+    EXPECT_EQ(Sim().ReceivedBytes(), "PASS nowe\r\n");
+    EXPECT_EQ(report, "");
+}
+
+TEST_F(WriteAllTest, SamePasswordAgainIsNoChange) {
+    CDeviceConf conf = ValidConf();
+    conf.password = CConnOptions::DefaultPassword();
+    LogInAndEdit(conf);
+    std::string report;
+    ASSERT_TRUE(manager.WriteAll(report));
+    EXPECT_EQ(Sim().ReceivedLines().back(), "SPAS " + conf.password + "\r\n");
+    EXPECT_FALSE(manager.PasswordChanged());
 }
 
 TEST_F(WriteAllTest, EveryCommandRefusedLeavesTheDeviceRecord) {

@@ -39,12 +39,19 @@ public:
             close(output);
     }
 
-    bool Start(std::vector<std::string> arguments) {
+    // `input` is all the program finds on its standard input.
+    bool Start(std::vector<std::string> arguments, const std::string& input = {}) {
         int pipeEnds[2];
+        int inputEnds[2];
         if (pipe2(pipeEnds, O_CLOEXEC) != 0)
             return false;
+        if (pipe2(inputEnds, O_CLOEXEC) != 0 ||
+            write(inputEnds[1], input.data(), input.size()) != static_cast<ssize_t>(input.size()))
+            return false;
+        close(inputEnds[1]);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, inputEnds[0], 0);
         posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
         posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 2);
         arguments.insert(arguments.begin(), LOCATOR_SIM_PROGRAM);
@@ -54,6 +61,7 @@ public:
         argv.push_back(nullptr);
         const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
+        close(inputEnds[0]);
         close(pipeEnds[1]);
         output = pipeEnds[0];
         if (failed != 0)
@@ -138,7 +146,9 @@ TEST_F(ProgramTest, HelpShowsTheOptionsAndEndsWell) {
 
 TEST_F(ProgramTest, BadOptionsEndWithUsageAndPublishNothing) {
     const std::vector<std::vector<std::string>> cases = {
-        {"--bogus"}, {"--com", "21"}, {"--com", "x"}, {"--pace", "-1"}, {"--com"},
+        {"--bogus"},         {"--com", "21"}, {"--com", "x"},
+        {"--pace", "-1"},    {"--com"},       {"--password-file", "/nonexistent/password"},
+        {"--password-file"},
     };
     for (const std::vector<std::string>& arguments : cases) {
         Program bad;
@@ -215,6 +225,48 @@ TEST_F(ProgramTest, StartingSettingsComNumberAndQuietRunEndingOnSigint) {
     EXPECT_EQ(program.Wait(), 0);
     EXPECT_EQ(program.Rest(), "") << "--quiet shows no lines";
     EXPECT_FALSE(Exists(folder + "/COM3"));
+}
+
+// A password kept out of the process list: from a file or from standard input, its first line
+// without the line end; the login takes it and refuses the default one.
+TEST_F(ProgramTest, PasswordFromAFileOrStandardInput) {
+    const std::string file = root.Path() + "/password";
+    struct Case {
+        const char* name;
+        std::string fileText;
+        std::string input;
+        std::vector<std::string> arguments;
+    };
+    const std::vector<Case> cases = {
+        {"File", "tajne\nsecond line\n", "", {"--password-file", file}},
+        {"FileWithCrLf", "tajne\r\n", "", {"--password-file", file}},
+        {"FileWithoutLineEnd", "tajne", "", {"--password-file", file}},
+        {"StandardInput", "", "tajne\n", {"--password-file", "-"}},
+        {"AfterPassword", "tajne\n", "", {"--password", "inne", "--password-file", file}},
+    };
+    for (const Case& c : cases) {
+        { std::ofstream(file, std::ios::binary) << c.fileText; }
+        Program sim;
+        std::vector<std::string> arguments = {"--folder", folder, "--quiet"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        ASSERT_TRUE(sim.Start(arguments, c.input)) << c.name;
+        std::string banner;
+        ASSERT_TRUE(sim.ReadLine(banner)) << c.name;
+
+        RS232 port;
+        ASSERT_TRUE(port.Configure("COM1", 9600, 0, 1, 200));
+        ASSERT_TRUE(port.Open()) << c.name;
+        for (const auto& [password, expected] :
+             {std::pair{CConnOptions::DefaultPassword(), "20 \r\n"}, {"tajne", "10 \r\n"}}) {
+            ASSERT_TRUE(port.Write("PASS " + password + "\r\n"));
+            std::string reply;
+            ASSERT_TRUE(ReadLine(port, reply)) << c.name;
+            EXPECT_EQ(reply, expected) << c.name << ": PASS " << password;
+        }
+        port.Close();
+        sim.Signal(SIGTERM);
+        EXPECT_EQ(sim.Wait(), 0) << c.name;
+    }
 }
 
 TEST_F(ProgramTest, RefusesToReplaceWhatIsNotALink) {

@@ -1,5 +1,6 @@
 // The C library's whole locale set to Polish, whose decimal separator is a comma, for the tests
-// that show the number texts never follow it; ctest makes the locale and points LOCPATH at it.
+// that show the number texts never follow it; on Linux ctest makes the
+// locale and points LOCPATH at it.
 #pragma once
 
 #include <clocale>
@@ -13,12 +14,13 @@ protected:
         const char* current = std::setlocale(LC_ALL, nullptr);
         previous = current ? current : "C";
 #ifdef _WIN32
-        GTEST_SKIP() << "the Windows runs have no Polish locale of their own yet";
+        // The C runtime on Windows names its locales after the language and the code page.
+        ASSERT_NE(std::setlocale(LC_ALL, "Polish_Poland.1250"), nullptr);
 #else
         ASSERT_NE(std::setlocale(LC_ALL, "pl_PL.UTF-8"), nullptr)
             << "no pl_PL.UTF-8: run the suite through ctest, which makes it";
-        ASSERT_STREQ(std::localeconv()->decimal_point, ",");
 #endif
+        ASSERT_STREQ(std::localeconv()->decimal_point, ",");
     }
     void TearDown() override {
         std::setlocale(LC_ALL, previous.c_str());

@@ -15,9 +15,11 @@
 namespace fs = std::filesystem;
 
 PortFolder::PortFolder()
-    : root("nuvar-ports"), path(root.Path() + "/ports"), scratch(root.Path() + "/scratch") {
+    : root("nuvar-ports"), path(root.Path() + "/ports"), scratch(root.Path() + "/scratch"),
+      locks(root.Path() + "/locks"), lockFolder("NUVAR_LOCK_DIR", locks) {
     fs::create_directory(path);
     fs::create_directory(scratch);
+    fs::create_directory(locks);
     previousFolder = PortMap::Instance().Folder();
     PortMap::Instance().SetFolder(path);
     PortMap::Instance().SetDetectionSource({});

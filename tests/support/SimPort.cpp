@@ -14,7 +14,8 @@ std::optional<std::string> Environment(const char* name) {
 } // namespace
 
 SimPort::SimPort(sim::DeviceSettings settings, int comNumber)
-    : root("nuvar-test"), folder(root.Path() + "/nuvar-konfigurator/ports"), com(comNumber),
+    : root("nuvar-test"), locks("nuvar-locks"), lockFolder("NUVAR_LOCK_DIR", locks.Path()),
+      folder(root.Path() + "/nuvar-konfigurator/ports"), com(comNumber),
       previousFolder(PortMap::Instance().Folder()),
       previousConfigHome(Environment("XDG_CONFIG_HOME")), simulator(std::move(settings)) {
     std::filesystem::create_directories(folder);

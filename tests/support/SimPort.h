@@ -6,13 +6,15 @@
 #include <string>
 
 #include "LocatorSim.h"
+#include "ScopedEnvironment.h"
 #include "TemporaryFolder.h"
 
 class SimPort {
 public:
     explicit SimPort(sim::DeviceSettings settings = {}, int comNumber = 1);
     // Stops the simulator, removes the folder, and gives the port map its previous folder and
-    // the environment its previous XDG_CONFIG_HOME; detection stays off.
+    // the environment its previous XDG_CONFIG_HOME and NUVAR_LOCK_DIR (the port's lock files go
+    // into a folder of the test's own meanwhile); detection stays off.
     ~SimPort();
     SimPort(const SimPort&) = delete;
     SimPort& operator=(const SimPort&) = delete;
@@ -22,7 +24,9 @@ public:
     std::string ComName() const { return "COM" + std::to_string(com); }
 
 private:
-    TemporaryFolder root; // XDG_CONFIG_HOME during the test
+    TemporaryFolder root;  // XDG_CONFIG_HOME during the test
+    TemporaryFolder locks; // NUVAR_LOCK_DIR during the test
+    ScopedEnvironment lockFolder;
     std::string folder;
     int com;
     std::string previousFolder;

@@ -63,6 +63,9 @@ void CollectUnnamed(QAccessibleInterface* node, const std::string& path,
     if (MustBeNamed(node->role()) && onlyValue && node->relations(QAccessible::Label).isEmpty())
         unnamed.push_back(path + " role " + std::to_string(node->role()) + " value '" +
                           value.toStdString() + "'");
+    // A list's dropped part is made on first use and announces the list's items, not a name.
+    if (node->role() == QAccessible::ComboBox)
+        return;
     for (int i = 0; i < node->childCount(); ++i) {
         QAccessibleInterface* child = node->child(i);
         const QObject* object = child != nullptr ? child->object() : nullptr;

@@ -51,6 +51,16 @@ protected:
         device = std::make_unique<SimPort>(std::move(settings));
     }
 
+    // A device that takes `password`, and the program set to log in with it; before Connect only.
+    void UsePassword(const std::string& password) {
+        sim::DeviceSettings settings;
+        settings.password = password;
+        StartDevice(settings);
+        CConnOptions options = Manager().Options();
+        options.password = password;
+        ASSERT_TRUE(Manager().SetOptions(options));
+    }
+
     sim::LocatorSim& Sim() { return device->Sim(); }
     Ui::FMain& Form() { return window->Form(); }
     CManager& Manager() { return window->Manager(); }

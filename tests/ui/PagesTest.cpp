@@ -268,12 +268,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MainWindowTest, LoginPasswordTooLongForTheDeviceIsNamed) {
     const std::string longPassword = "0123456789abcdef";
-    sim::DeviceSettings settings;
-    settings.password = longPassword;
-    StartDevice(settings);
-    CConnOptions options = Manager().Options();
-    options.password = longPassword;
-    ASSERT_TRUE(Manager().SetOptions(options));
+    UsePassword(longPassword);
     ConnectAndRead();
     boxes.Expect(IDOK, [](const RecordedBox& box) {
         EXPECT_EQ(box.text, "Hasło urządzenia jest dłuższe niż 15 znaków: ustaw krótsze hasło.");

@@ -206,7 +206,8 @@ TEST_F(MainWindowTest, RefusedLoginShowsTheWorkersBoxThenTheWindowsAndStaysDisco
 TEST_F(MainWindowTest, PortThatCannotBeOpenedIsNamedInTheMessage) {
     std::filesystem::remove(device->Folder() + "/COM1");
     boxes.Expect(IDOK, [](const RecordedBox& box) {
-        EXPECT_EQ(box.text, "Nie udało się otworzyć portu szeregowego COM1.");
+        EXPECT_EQ(box.text, "Nie udało się otworzyć portu szeregowego COM1.\n"
+                            "Urządzenie COM1 nie istnieje.");
         EXPECT_EQ(box.title, mainTitle);
         EXPECT_EQ(box.flags, MB_OK | MB_ICONERROR);
     });

@@ -9,6 +9,7 @@
 #include "CConnOptions.h"
 #include "Cp1250.h"
 #include "Rs232.h"
+#include "TrailingPeer.h"
 #include "WineLine.h"
 
 namespace {
@@ -166,9 +167,12 @@ TEST(Rs232Win32, OpenOfAComPortWithoutDeviceFailsAndAMappedOneOpensAfterwards) {
         ASSERT_TRUE(port.Configure(absent, 9600, 0, 1, wine::ShortTimeout));
         EXPECT_FALSE(port.Open()) << absent;
         EXPECT_FALSE(port.IsOpen()) << absent;
+        EXPECT_EQ(port.LastOpenFailure().kind, OpenFailure::Kind::NoDevice) << absent;
+        EXPECT_EQ(port.LastOpenFailure().device, absent);
     }
     ASSERT_TRUE(port.Configure(mapped, 9600, 0, 1, wine::ShortTimeout));
     EXPECT_TRUE(port.Open());
+    EXPECT_EQ(port.LastOpenFailure().kind, OpenFailure::Kind::None);
 }
 
 // The NUL peer puts a NUL before every reply byte, which wine does not drop for fNull, and paces
@@ -199,6 +203,33 @@ TEST_F(NulLine, NulsAreDroppedAndReadWaitsPastThemForTheWantedCount) {
     ASSERT_TRUE(port.Read(buffer, 1, received));
     EXPECT_EQ(received, 0u);
     EXPECT_GE(MillisecondsSince(start), timeout - 10);
+}
+
+// Every reply comes with a line of no command behind it, in the same write.
+class TrailingLine : public PortTest {
+protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(OpenMapped("NUVAR_WINE_TRAILING")); }
+};
+
+TEST_F(TrailingLine, BytesRightAfterAReplyAreCountedOutAndNeverReachTheNextReply) {
+    const std::size_t trailer = std::string(TrailingPeer::Trailer).size();
+    std::size_t discarded = port.DiscardInput();
+    for (const std::string command : {"GANM", "GTBN", "GNUM 1"}) {
+        SCOPED_TRACE(command);
+        EXPECT_EQ(discarded, command == "GANM" ? 0u : trailer);
+        std::string reply;
+        ASSERT_TRUE(wine::Exchange(port, command, reply));
+        EXPECT_EQ(reply, "10 " + command + "\r\n");
+        discarded = port.DiscardInput();
+    }
+    EXPECT_EQ(discarded, trailer);
+    EXPECT_EQ(port.DiscardInput(), 0u);
+    // Without the discard the next read is the line of no command.
+    std::string reply;
+    ASSERT_TRUE(wine::Exchange(port, "EXIT", reply));
+    EXPECT_EQ(reply, "10 EXIT\r\n");
+    ASSERT_TRUE(wine::ReadLine(port, reply));
+    EXPECT_EQ(reply, TrailingPeer::Trailer);
 }
 
 // The hang-up peer closes its line at the first command, once: this test can run once a set-up.

@@ -12,19 +12,23 @@
 #include <vector>
 
 #include "LocatorSim.h"
+#include "TrailingPeer.h"
 
 namespace {
 
 struct PortRequest {
     int com;
     sim::Fault fault;
+    bool trailing = false; // a TrailingPeer in place of a simulated locator
 };
 
-bool ParseFault(const std::string& name, sim::Fault& fault) {
+bool ParseFault(const std::string& name, PortRequest& request) {
     if (name == "--hangup")
-        fault = sim::Fault::HangUp;
+        request.fault = sim::Fault::HangUp;
     else if (name == "--nul")
-        fault = sim::Fault::NulBytes;
+        request.fault = sim::Fault::NulBytes;
+    else if (name == "--trailing")
+        request.trailing = true;
     else
         return false;
     return true;
@@ -38,7 +42,7 @@ bool ParseArguments(int argc, char** argv, std::vector<PortRequest>& requests, i
             continue;
         }
         PortRequest request{value, sim::Fault::None};
-        if (!ParseFault(argv[i], request.fault) || request.com < 1)
+        if (!ParseFault(argv[i], request) || request.com < 1)
             return false;
         requests.push_back(request);
     }
@@ -52,10 +56,12 @@ int main(int argc, char** argv) {
     int pace = 0;
     if (!ParseArguments(argc, argv, requests, pace)) {
         std::fprintf(stderr,
-                     "Usage: %s [--pace BAUD] {--hangup N | --nul N}...\n"
-                     "  --pace BAUD  send and take bytes at this rate (default: at once)\n"
-                     "  --hangup N   COMn closes its line at the first command\n"
-                     "  --nul N      COMn puts a NUL byte before every byte of each reply\n",
+                     "Usage: %s [--pace BAUD] {--hangup N | --nul N | --trailing N}...\n"
+                     "  --pace BAUD   send and take bytes at this rate (default: at once)\n"
+                     "  --hangup N    COMn closes its line at the first command\n"
+                     "  --nul N       COMn puts a NUL byte before every byte of each reply\n"
+                     "  --trailing N  COMn answers each line L with \"10 L\" and, in the same\n"
+                     "                write, a line of no command (not paced)\n",
                      argv[0]);
         return 2;
     }
@@ -67,17 +73,28 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &endSignals, nullptr);
 
     std::vector<std::unique_ptr<sim::LocatorSim>> devices;
+    std::vector<std::unique_ptr<TrailingPeer>> trailing;
     for (const PortRequest& request : requests) {
-        auto device = std::make_unique<sim::LocatorSim>();
-        device->SetFault("*", request.fault, request.fault == sim::Fault::HangUp);
-        device->SetPacing(pace);
-        if (!device->Start()) {
+        bool started = false;
+        std::string path;
+        if (request.trailing) {
+            trailing.push_back(std::make_unique<TrailingPeer>());
+            started = trailing.back()->Start();
+            path = trailing.back()->SlavePath();
+        } else {
+            devices.push_back(std::make_unique<sim::LocatorSim>());
+            sim::LocatorSim& device = *devices.back();
+            device.SetFault("*", request.fault, request.fault == sim::Fault::HangUp);
+            device.SetPacing(pace);
+            started = device.Start();
+            path = device.SlavePath();
+        }
+        if (!started) {
             std::fprintf(stderr, "%s: cannot open a pseudo-terminal: %s\n", argv[0],
                          std::strerror(errno));
             return 1;
         }
-        std::printf("COM%d %s\n", request.com, device->SlavePath().c_str());
-        devices.push_back(std::move(device));
+        std::printf("COM%d %s\n", request.com, path.c_str());
     }
     std::printf("ready\n");
     std::fflush(stdout);

@@ -42,7 +42,8 @@ struct Rule {
     bool once = true;
 };
 
-std::string Spoil(Fault fault, const std::string& reply, std::mt19937& random) {
+std::string Spoil(Fault fault, const std::string& line, const std::string& reply,
+                  std::mt19937& random) {
     switch (fault) {
     case Fault::Partial:
         return reply.substr(0, reply.size() / 2);
@@ -65,6 +66,10 @@ std::string Spoil(Fault fault, const std::string& reply, std::mt19937& random) {
         return "\r\n" + reply;
     case Fault::NoSpace:
         return reply.substr(0, reply.find(' ')) + "\r\n";
+    case Fault::Echo:
+        return line + reply;
+    case Fault::ExtraLine:
+        return reply + LocatorDevice::Reply(StatusAccepted);
     default:
         return reply;
     }
@@ -139,6 +144,7 @@ struct LocatorSim::Impl {
     std::map<std::string, Rule> rules;
     int baud = 0;
     Clock::duration streamInterval = std::chrono::milliseconds(100);
+    std::string streamLead;
     std::string outgoing; // SendRaw bytes not yet taken by the thread
     std::string receivedBytes;
     std::string sentBytes;
@@ -205,7 +211,7 @@ short LocatorSim::Impl::WaitForWork(ServeState& state, int currentBaud) {
         else
             wakeAt = state.nextByteAt - WakeEarly; // once past, the wait is a poll of no time
     }
-    if (state.streaming)
+    if (state.streaming && state.sent >= state.out.size())
         wakeAt = wakeAt ? std::min(*wakeAt, state.nextStreamAt) : state.nextStreamAt;
     pollfd fds[2] = {
         {master.Get(), static_cast<short>(POLLIN | (wantWrite ? POLLOUT : 0)), 0},
@@ -266,7 +272,9 @@ void LocatorSim::Impl::TakeLine(ServeState& state, int currentBaud) {
             reply = LocatorDevice::Reply(StatusRefused);
         else if (rule.fault != Fault::Silent && rule.fault != Fault::HangUp &&
                  rule.fault != Fault::Stream)
-            reply = Spoil(rule.fault, device.Answer(command), random);
+            reply = Spoil(rule.fault, line, device.Answer(command), random);
+        else if (rule.fault == Fault::Stream)
+            reply = streamLead;
         traceCopy = trace;
     }
     lineArrived.notify_all();
@@ -351,10 +359,14 @@ void LocatorSim::Impl::WriteDue(ServeState& state, int currentBaud) {
 }
 
 void LocatorSim::Impl::StreamDue(ServeState& state) {
-    if (!state.streaming || Clock::now() < state.nextStreamAt)
+    // The stream's lead goes out first; the dots start from its end, not all at once.
+    const Clock::time_point now = Clock::now();
+    if (!state.streaming || now < state.nextStreamAt || state.sent < state.out.size())
         return;
     const char dot = '.';
     std::lock_guard lock(mutex);
+    if (now - state.nextStreamAt > streamInterval)
+        state.nextStreamAt = now;
     const ssize_t written = write(master.Get(), &dot, 1);
     if (written == 1) {
         sentBytes += dot;
@@ -510,6 +522,11 @@ void LocatorSim::SetPacing(int baud) {
 void LocatorSim::SetStreamInterval(int milliseconds) {
     std::lock_guard lock(impl->mutex);
     impl->streamInterval = std::chrono::milliseconds(std::max(milliseconds, 1));
+}
+
+void LocatorSim::SetStreamLead(const std::string& bytes) {
+    std::lock_guard lock(impl->mutex);
+    impl->streamLead = bytes;
 }
 
 void LocatorSim::SendRaw(const std::string& bytes) {

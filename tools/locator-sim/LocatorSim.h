@@ -28,6 +28,8 @@ enum class Fault {
     NoSpace,   // sends the status and CR LF alone ("10\r\n")
     HangUp,    // closes the line instead of answering; nothing is served until Restart
     Stream,    // sends '.' once every stream interval, never a CR LF, until the next line
+    Echo,      // sends the command line back, CR LF included, before the reply
+    ExtraLine, // sends one line more after the reply: the accepting status alone ("10 \r\n")
 };
 
 class LocatorSim {
@@ -65,6 +67,8 @@ public:
     // A reply goes out only once the whole command "could" have arrived at that rate.
     void SetPacing(int baud);
     void SetStreamInterval(int milliseconds); // for Fault::Stream; 100 ms unless set
+    // For Fault::Stream: sent at once, paced like a reply, before the first '.'; none unless set.
+    void SetStreamLead(const std::string& bytes);
     // Sends bytes unprompted, paced like a reply.
     void SendRaw(const std::string& bytes);
     void SetTrace(Trace trace);

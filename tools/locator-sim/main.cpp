@@ -7,9 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "LocatorSim.h"
 #include "PortMap.h"
@@ -37,6 +39,9 @@ void PrintUsage(FILE* to) {
                  "  --com N          publish as COMn, %d to %d (default 1)\n"
                  "  --folder DIR     port folder (default %s)\n"
                  "  --password PW    the device password (default: the program's login password)\n"
+                 "  --password-file PATH\n"
+                 "                   the device password from the first line of PATH, - for\n"
+                 "                   standard input; kept out of the process list\n"
                  "  --pace BAUD      send and take bytes at this rate (default: at once)\n"
                  "  --timehole S     time between notifications in seconds (default 300)\n"
                  "  --flags XYZ      number flags, one 0 or 1 per slot (default 100)\n"
@@ -58,6 +63,27 @@ bool ParseInt(const char* text, long minimum, long maximum, int& value) {
     return true;
 }
 
+// The first line of the file, or of standard input for "-", without its line end.
+bool ReadPassword(const char* path, std::string& password) {
+    const bool standardInput = std::strcmp(path, "-") == 0;
+    const std::unique_ptr<FILE, int (*)(FILE*)> file(
+        standardInput ? nullptr : std::fopen(path, "r"), &std::fclose);
+    FILE* from = standardInput ? stdin : file.get();
+    std::string line;
+    if (from != nullptr)
+        for (int c = std::fgetc(from); c != EOF && c != '\n'; c = std::fgetc(from))
+            line += static_cast<char>(c);
+    if (from == nullptr || std::ferror(from) != 0) {
+        std::fprintf(stderr, "%s: cannot read the password from %s: %s\n", Name, path,
+                     std::strerror(errno));
+        return false;
+    }
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    password = std::move(line);
+    return true;
+}
+
 // Takes the value of one option; false when the option is unknown or the value unfit.
 bool SetOption(std::string_view option, const char* value, Options& options) {
     sim::DeviceSettings& settings = options.settings;
@@ -71,6 +97,8 @@ bool SetOption(std::string_view option, const char* value, Options& options) {
         options.folder = value;
     else if (option == "--password")
         settings.password = value;
+    else if (option == "--password-file")
+        return ReadPassword(value, settings.password);
     else if (option == "--flags")
         settings.flags = value;
     else if (option == "--mask")

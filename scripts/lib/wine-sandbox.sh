@@ -1,0 +1,75 @@
+# Sourced by the scripts that start wine. Wine maps COM1, COM2, ... to the machine's /dev/ttyS*,
+# /dev/ttyUSB* and /dev/ttyACM* by itself, and /dev/ttyS0 may be the machine's console. So wine
+# only ever runs in a mount namespace of its own whose /dev holds no serial device at all, only a
+# few harmless nodes and a private set of pseudo-terminals.
+#
+#   enter_wine_sandbox "$0" "$@"   re-runs the calling script with --inside in such a namespace
+#   hide_serial_devices            called first thing with --inside; then NUVAR_WINE_SANDBOX is
+#                                  a fresh folder for the wine prefix and what goes with it
+
+enter_wine_sandbox() {
+  local script=$1
+  shift
+  if [[ $(id -u) -eq 0 ]]; then
+    exec unshare --mount --propagation private -- "$script" --inside "$@"
+  fi
+  exec unshare --user --map-root-user --mount --propagation private -- "$script" --inside "$@"
+}
+
+# A /dev without serial devices: a tmpfs with binds of the few nodes that programs need, and a
+# new instance of devpts, so that the only terminals are the ones made in here.
+hide_serial_devices() {
+  local old n
+  old=$(mktemp -d)
+  mount --rbind /dev "$old"
+  mount --make-rprivate "$old"
+  mount -t tmpfs -o mode=755,nosuid tmpfs /dev
+  for n in null zero full random urandom tty; do
+    touch "/dev/$n"
+    mount --bind "$old/$n" "/dev/$n"
+  done
+  mkdir /dev/shm /dev/pts
+  mount --rbind "$old/shm" /dev/shm
+  mount -t devpts -o newinstance,ptmxmode=0666,mode=0620 devpts /dev/pts
+  ln -s pts/ptmx /dev/ptmx
+  ln -s /proc/self/fd /dev/fd
+  ln -s fd/0 /dev/stdin
+  ln -s fd/1 /dev/stdout
+  ln -s fd/2 /dev/stderr
+  umount -l "$old"
+  rmdir "$old"
+  if compgen -G '/dev/tty[A-Za-z]*' >/dev/null || [[ -e /dev/serial ]]; then
+    echo "wine sandbox: a serial device is still visible in /dev" >&2
+    exit 1
+  fi
+  NUVAR_WINE_SANDBOX=$(mktemp -d /tmp/nuvar-wine-XXXXXX)
+  # A home of its own too: wine and the programs write nothing into the user's.
+  mkdir -p "$NUVAR_WINE_SANDBOX/home"
+  export NUVAR_WINE_SANDBOX HOME=$NUVAR_WINE_SANDBOX/home WINEPREFIX=$NUVAR_WINE_SANDBOX/prefix
+  export WINEDEBUG=-all WINEARCH=win64 NUVAR_PORT_DETECTION=off
+  export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
+  export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_HOME=$HOME/.cache
+}
+
+# COM ports that wine shows, each of which must lead to one of `allowed` (name -> path of a
+# pseudo-terminal, or of a link to one); refuses otherwise.
+check_wine_ports() {
+  local -n allowed=$1
+  local link name target real count=0
+  for link in "$WINEPREFIX"/dosdevices/com*; do
+    [[ -L $link ]] || continue
+    name=${link##*/}
+    name=${name^^}
+    target=$(readlink "$link")
+    real=$(readlink -f "$target" || true)
+    if [[ -z ${allowed[$name]:-} || $target != "${allowed[$name]}" || $real != /dev/pts/* ]]; then
+      echo "wine sandbox: refusing to run: $link -> $target is not a simulator's line" >&2
+      return 1
+    fi
+    count=$((count + 1))
+  done
+  if [[ $count -ne ${#allowed[@]} ]]; then
+    echo "wine sandbox: wine mapped $count COM ports, not the ${#allowed[@]} simulators" >&2
+    return 1
+  fi
+}

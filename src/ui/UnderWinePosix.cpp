@@ -1,0 +1,6 @@
+// A program built for Linux never runs under wine.
+#include "UnderWine.h"
+
+bool RunningUnderWine() {
+    return false;
+}

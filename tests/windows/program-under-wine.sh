@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# The real nuvar-konfigurator.exe under wine on an X server of its own (Xvfb), driven as a user
+# would through the keyboard: Alt+L opens the "Lokalizator" menu, P its "Połącz", which logs in
+# and reads every setting from the simulated locator on COM1. Checked on the lines the simulator
+# received; a picture of each page is taken.
+#
+#   program-under-wine.sh PROGRAM.exe SIMULATOR-LOG OUTPUT-FOLDER
+#
+# Only inside the sandbox of scripts/lib/wine-sandbox.sh, which scripts/test-windows and
+# scripts/package-windows set up (COM1 there is nuvar-locator-sim, its log SIMULATOR-LOG).
+set -euo pipefail
+
+program=$1 sim_log=$2 out=$3
+if [[ -z ${NUVAR_WINE_SANDBOX:-} ]]; then
+  echo "program-under-wine: only inside the wine sandbox (scripts/test-windows)" >&2
+  exit 77
+fi
+mkdir -p "$out"
+xvfb_pid="" app_pid="" before=0
+cleanup() {
+  [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null || true
+  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
+}
+trap cleanup EXIT
+
+fail() {
+  echo "program-under-wine: $*" >&2
+  echo "---- simulator, since the start" >&2
+  tail -n +"$((before + 1))" "$sim_log" >&2 || true
+  echo "---- program" >&2
+  tail -n 20 "$out/program.log" >&2 || true
+  exit 1
+}
+
+# Xvfb picks a free display and writes its number into the pipe.
+mkfifo "$out/display"
+Xvfb -displayfd 3 -screen 0 1280x960x24 -nolisten tcp 3>"$out/display" >"$out/xvfb.log" 2>&1 &
+xvfb_pid=$!
+read -r -t 20 number <"$out/display" || fail "Xvfb did not start"
+export DISPLAY=:$number
+
+before=$(wc -l <"$sim_log")
+wine "$program" >"$out/program.log" 2>&1 &
+app_pid=$!
+
+title='^Nuvar - Konfigurator$'
+window=$(timeout 60 xdotool search --sync --onlyvisible --name "$title" | head -n 1) ||
+  fail "the main window did not appear"
+xdotool windowfocus --sync "$window"
+
+# Received lines of the simulator since the program started, "< WORD ..." each.
+received() { tail -n +"$((before + 1))" "$sim_log" | grep '^< ' || true; }
+
+# Menu keys: the mnemonics where the menus have them, else the menu bar's own keys (F10, then
+# down into the first menu, whose first entry connects).
+keys=${NUVAR_CONNECT_KEYS:-"alt+l p"}
+# shellcheck disable=SC2086
+xdotool key --delay 300 $keys
+deadline=$((SECONDS + 30))
+until received | grep -q '^< GTPM' || ((SECONDS > deadline)); do sleep 0.2; done
+if ! received | grep -q '^< GTPM' && [[ $keys == "alt+l p" ]]; then
+  echo "program-under-wine: Alt+L, P did not connect; trying F10, Down, Return"
+  xdotool key --delay 300 Escape Escape F10 Down Return
+  deadline=$((SECONDS + 30))
+  until received | grep -q '^< GTPM' || ((SECONDS > deadline)); do sleep 0.2; done
+fi
+for word in PASS GANM GNUM GNMK GTBN GBND GTPM; do
+  received | grep -q "^< $word" || fail "the simulator received no $word after the keys"
+done
+echo "program-under-wine: connected through the keyboard and read; the simulator received:" \
+  "$(received | cut -c3-6 | sort | uniq -c | tr -s ' \n' ' ')"
+
+# The pages, one picture each, after the read has filled them.
+sleep 1
+pages=()
+for page in 1 2 3; do
+  import -window root "$out/page$page.png"
+  pages+=("$out/page$page.png")
+  xdotool key ctrl+Tab
+  sleep 0.5
+done
+convert "${pages[@]}" -crop 0x0 +append "$out/pages.png" 2>/dev/null ||
+  cp "$out/page1.png" "$out/pages.png"
+
+xdotool key --window "$window" alt+F4 2>/dev/null || true
+for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$app_pid" 2>/dev/null; then
+  fail "the program did not end on Alt+F4"
+fi
+wait "$app_pid" || true
+app_pid=""
+echo "program-under-wine: the program ended; pictures in $out"
