@@ -2,6 +2,7 @@
 #pragma once
 
 #include "CBoundary.h"
+#include "DeviceRules.h"
 
 #include <array>
 #include <cstdint>
@@ -12,7 +13,7 @@ class CDeviceConf {
 public:
     static constexpr int NumberCount = 3;
     static constexpr int BoundaryCount = 4; // north, south (latitude), west, east (longitude)
-    static inline const std::string EmptyNumber = std::string(11, ' ');
+    static inline const std::string EmptyNumber = std::string(NumberLength, ' ');
 
     CDeviceConf();
     CDeviceConf(const CDeviceConf& other);

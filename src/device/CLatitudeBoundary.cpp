@@ -1,8 +1,10 @@
 // North and south corners: two degree digits, up to 90.
 #include "CLatitudeBoundary.h"
 
+#include "DeviceRules.h"
+
 namespace {
-constexpr CBoundary::TextForm LatitudeForm{2, {'N', 'S'}, 90};
+constexpr CBoundary::TextForm LatitudeForm{2, {'N', 'S'}, MaxLatitudeDegrees};
 }
 
 void CLatitudeBoundary::FromText(const std::string& text) {

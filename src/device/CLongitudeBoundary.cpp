@@ -1,8 +1,10 @@
 // West and east corners: three degree digits, up to 180.
 #include "CLongitudeBoundary.h"
 
+#include "DeviceRules.h"
+
 namespace {
-constexpr CBoundary::TextForm LongitudeForm{3, {'E', 'W'}, 180};
+constexpr CBoundary::TextForm LongitudeForm{3, {'E', 'W'}, MaxLongitudeDegrees};
 }
 
 void CLongitudeBoundary::FromText(const std::string& text) {

@@ -6,10 +6,6 @@
 #include <array>
 
 namespace {
-constexpr std::array<int32_t, 7> BaudRates{2400, 4800, 9600, 14400, 19200, 28800, 38400};
-constexpr size_t NumberLength = 11;
-constexpr uint32_t MinTimeHole = 30;
-constexpr uint32_t MaxTimeHole = 604800;
 constexpr int LatitudeCorners = 2; // corners 0 and 1; 2 and 3 are longitudes
 
 bool IsDigit(char c) {
@@ -24,7 +20,8 @@ bool SameCorner(const CBoundary& a, const CBoundary& b) {
 
 bool CheckTransmission(uint8_t stopBits, int32_t baudRate) {
     return (stopBits == 1 || stopBits == 2) &&
-           std::find(BaudRates.begin(), BaudRates.end(), baudRate) != BaudRates.end();
+           std::find(DeviceBaudRates.begin(), DeviceBaudRates.end(), baudRate) !=
+               DeviceBaudRates.end();
 }
 
 bool CheckTransmission(const CConnOptions& options) {
@@ -36,8 +33,7 @@ bool CheckNumber(const std::string& number) {
         return false;
     if (number == CDeviceConf::EmptyNumber)
         return true;
-    return number[0] == '4' && number[1] == '8' &&
-           std::all_of(number.begin(), number.end(), IsDigit);
+    return number.starts_with(NumberPrefix) && std::all_of(number.begin(), number.end(), IsDigit);
 }
 
 bool CheckBoundary(const CBoundary& boundary, bool asLatitude) {
@@ -49,7 +45,7 @@ bool CheckBoundary(const CBoundary& boundary, bool asLatitude) {
     const char d = boundary.direction;
     if (asLatitude ? (d != 'N' && d != 'S') : (d != 'E' && d != 'W'))
         return false;
-    const int32_t limit = asLatitude ? 90 : 180;
+    const int32_t limit = asLatitude ? MaxLatitudeDegrees : MaxLongitudeDegrees;
     if (boundary.degrees < 0 || boundary.degrees > limit)
         return false;
     return boundary.degrees != limit || (boundary.minutes == 0 && boundary.seconds == 0.0);
@@ -61,7 +57,8 @@ bool CheckPassword(const std::string& password) {
 
 bool CheckTimeHole(int32_t timeHole) {
     const auto seconds = static_cast<uint32_t>(timeHole);
-    return seconds >= MinTimeHole && seconds <= MaxTimeHole;
+    return seconds >= static_cast<uint32_t>(MinTimeHole) &&
+           seconds <= static_cast<uint32_t>(MaxTimeHole);
 }
 
 ConfFailure FirstConfFailure(const CDeviceConf& conf) {

@@ -4,11 +4,10 @@
 #include "CBoundary.h"
 #include "CConnOptions.h"
 #include "CDeviceConf.h"
+#include "DeviceRules.h"
 
 #include <cstddef>
 #include <string>
-
-inline constexpr size_t MaxPasswordLength = 15;
 
 bool CheckTransmission(uint8_t stopBits, int32_t baudRate);
 bool CheckTransmission(const CConnOptions& options);

@@ -2,6 +2,8 @@
 // into the COM numbers that are still free.
 #include "PortMap.h"
 
+#include "PortRules.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <string_view>
@@ -9,8 +11,6 @@
 #include <utility>
 
 namespace {
-
-constexpr int lastComNumber = 20;
 
 // ttyS first, then ttyUSB, then ttyACM, then any other kind by name; within a kind by number.
 auto DetectionOrder(const std::string& kernelName) {
@@ -30,19 +30,6 @@ bool DetectionEnabled() {
 }
 
 } // namespace
-
-int PortMap::ComNumber(const std::string& name) {
-    // Nine digits at most, so the number always fits.
-    if (name.size() < 4 || name.size() > 12 || name.compare(0, 3, "COM") != 0 || name[3] == '0')
-        return 0;
-    int number = 0;
-    for (char c : std::string_view(name).substr(3)) {
-        if (c < '0' || c > '9')
-            return 0;
-        number = number * 10 + (c - '0');
-    }
-    return number;
-}
 
 PortMap& PortMap::Instance() {
     static PortMap map;
@@ -71,21 +58,21 @@ bool PortMap::RegisteredPorts(std::vector<PortEntry>& ports) const {
         return DetectionOrder(a.kernelName) < DetectionOrder(b.kernelName);
     });
 
-    bool taken[lastComNumber + 1] = {};
+    bool taken[LastComNumber + 1] = {};
     for (const auto& entry : ports) {
         const int number = ComNumber(entry.name);
-        if (number <= lastComNumber)
+        if (number <= LastComNumber)
             taken[number] = true;
     }
-    int next = 1;
+    int next = FirstComNumber;
     for (const auto& device : devices) {
         // A device that a folder link already names keeps that one name.
         if (std::any_of(ports.begin(), ports.end(),
                         [&](const PortEntry& entry) { return entry.path == device.path; }))
             continue;
-        while (next <= lastComNumber && taken[next])
+        while (next <= LastComNumber && taken[next])
             ++next;
-        if (next > lastComNumber)
+        if (next > LastComNumber)
             break;
         taken[next] = true;
         ports.push_back({"COM" + std::to_string(next), device.path, device.product, device.maker});
@@ -97,8 +84,7 @@ bool PortMap::RegisteredPorts(std::vector<PortEntry>& ports) const {
 }
 
 std::optional<std::string> PortMap::Resolve(const std::string& name) const {
-    const int number = ComNumber(name);
-    if (number < 1 || number > lastComNumber)
+    if (!IsComName(name))
         return std::nullopt;
     std::vector<PortEntry> ports;
     RegisteredPorts(ports);

@@ -52,8 +52,6 @@ private:
     // The platform's own list: the COMn links of `folder`, any n from 1, that lead to a
     // character device. False when the folder exists but cannot be read.
     static bool ReadFolder(const std::string& folder, std::vector<PortEntry>& entries);
-    // The n of a name written "COMn" the one way (capital COM, no leading zero), else 0.
-    static int ComNumber(const std::string& name);
 
     std::string folder;
     DetectionSource detection;

@@ -1,32 +1,12 @@
 // The platform-independent half of RS232: the checks of Configure and the open/closed states.
 #include "Rs232.h"
 
+#include "PortRules.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string_view>
 #include <utility>
-
-namespace {
-
-// "COM" then a decimal whole number from 1 to 20.
-bool IsPortName(const std::string& name) {
-    if (name.compare(0, 3, "COM") != 0 || name.size() == 3)
-        return false;
-    int number = 0;
-    for (char c : std::string_view(name).substr(3)) {
-        if (c < '0' || c > '9')
-            return false;
-        number = std::min(number * 10 + (c - '0'), 1000);
-    }
-    return number >= 1 && number <= 20;
-}
-
-bool IsBaudRate(int32_t baud) {
-    static constexpr int32_t rates[] = {2400, 4800, 9600, 14400, 19200, 38400};
-    return std::find(std::begin(rates), std::end(rates), baud) != std::end(rates);
-}
-
-} // namespace
 
 RS232::~RS232() {
     Close();
@@ -34,10 +14,10 @@ RS232::~RS232() {
 
 bool RS232::Configure(const std::string& name, int32_t baud, uint8_t parityCode, uint8_t stops,
                       int32_t timeout) {
-    if (isOpen || !IsPortName(name))
+    if (isOpen || !IsComName(name))
         return false;
     portName = name;
-    if (!IsBaudRate(baud))
+    if (!IsPortBaudRate(baud))
         return false;
     baudRate = baud;
     if (parityCode > 2)

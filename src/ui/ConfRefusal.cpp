@@ -3,8 +3,21 @@
 
 #include "CDeviceConf.h"
 #include "ConfChecks.h"
+#include "DeviceRules.h"
 
+#include <QStringList>
 #include <array>
+
+namespace {
+// "2400, 4800, ... 28800 lub 38400".
+QString RateList() {
+    QStringList rates;
+    for (int32_t rate : DeviceBaudRates)
+        rates << QString::number(rate);
+    const QString last = rates.takeLast();
+    return rates.join(QStringLiteral(", ")) + QStringLiteral(" lub ") + last;
+}
+} // namespace
 
 QString CornerRowName(int corner) {
     static const std::array<const char*, CDeviceConf::BoundaryCount> names = {
@@ -21,27 +34,31 @@ QString ConfRefusalReason(const CDeviceConf& conf) {
             return QString::fromUtf8("Parametry transmisji urządzenia są jeszcze nieznane: "
                                      "najpierw odczytaj ustawienia z urządzenia.");
         return QString::fromUtf8("Parametry transmisji urządzenia są niepoprawne: bity stopu "
-                                 "muszą wynosić 1 lub 2, a prędkość 2400, 4800, 9600, 14400, "
-                                 "19200, 28800 lub 38400 (polecenie „Ustaw parametry transmisji "
-                                 "dla urządzenia”).");
+                                 "muszą wynosić 1 lub 2, a prędkość %1 (polecenie „Ustaw "
+                                 "parametry transmisji dla urządzenia”).")
+            .arg(RateList());
     case ConfRule::Boundary: {
         const bool latitude = failure.index < 2;
         return QString::fromUtf8("Współrzędna w wierszu „%1” jest poza zakresem: stopnie od 0 do "
                                  "%2 (przy %2 minuty i sekundy równe 0), minuty od 0 do 59, "
                                  "sekundy od 0 do mniej niż 60.")
-            .arg(CornerRowName(failure.index),
-                 latitude ? QStringLiteral("90") : QStringLiteral("180"));
+            .arg(CornerRowName(failure.index))
+            .arg(latitude ? MaxLatitudeDegrees : MaxLongitudeDegrees);
     }
     case ConfRule::Password:
-        return QString::fromUtf8("Hasło urządzenia jest dłuższe niż 15 znaków: ustaw krótsze "
-                                 "hasło.");
+        return QString::fromUtf8("Hasło urządzenia jest dłuższe niż %1 znaków: ustaw krótsze "
+                                 "hasło.")
+            .arg(MaxPasswordLength);
     case ConfRule::TimeHole:
-        return QString::fromUtf8("Czas między powiadomieniami musi wynosić od 30 do 604800 "
-                                 "sekund.");
+        return QString::fromUtf8("Czas między powiadomieniami musi wynosić od %1 do %2 sekund.")
+            .arg(MinTimeHole)
+            .arg(MaxTimeHole);
     case ConfRule::Number:
-        return QString::fromUtf8("Numer na pozycji %1 listy numerów autoryzowanych musi mieć 11 "
-                                 "cyfr i zaczynać się od 48.")
-            .arg(failure.index + 1);
+        return QString::fromUtf8("Numer na pozycji %1 listy numerów autoryzowanych musi mieć %2 "
+                                 "cyfr i zaczynać się od %3.")
+            .arg(failure.index + 1)
+            .arg(NumberLength)
+            .arg(QLatin1String(NumberPrefix.data(), static_cast<qsizetype>(NumberPrefix.size())));
     case ConfRule::None:
         break;
     }

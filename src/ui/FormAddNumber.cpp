@@ -1,6 +1,7 @@
 // The dialog in which the user types one authorised telephone number.
 #include "FormAddNumber.h"
 
+#include "DeviceRules.h"
 #include "ui_FormAddNumber.h"
 
 #include <QRegularExpression>
@@ -11,7 +12,10 @@ TFAddNumber* FAddNumber = nullptr;
 namespace {
 
 const QString Title = QStringLiteral("Błędny numer");
-constexpr int NumberLength = 11;
+
+QString Prefix() {
+    return QString::fromLatin1(NumberPrefix.data(), static_cast<qsizetype>(NumberPrefix.size()));
+}
 
 } // namespace
 
@@ -23,7 +27,7 @@ TFAddNumber::TFAddNumber(QWidget* owner)
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), ui->ENumber));
     ConnectButtons(ui->BitBtn1, nullptr);
     NameInputsFromLabels();
-    FixSize(QSize(242, 82));
+    FixSize();
 }
 
 TFAddNumber::~TFAddNumber() = default;
@@ -33,19 +37,20 @@ QString TFAddNumber::Number() const {
 }
 
 void TFAddNumber::FormShow() {
-    ui->ENumber->setText(QStringLiteral("48"));
+    ui->ENumber->setText(Prefix());
     ui->ENumber->setFocus();
     ui->ENumber->selectAll();
 }
 
 void TFAddNumber::BitBtn1Click() {
     const QString text = ui->ENumber->text();
-    if (!text.startsWith(QStringLiteral("48"))) {
-        Refuse(QStringLiteral("Musisz podać numer kierunkowy do Polski (48) na początku numeru "
-                              "telefonu."),
+    if (!text.startsWith(Prefix())) {
+        Refuse(QStringLiteral("Musisz podać numer kierunkowy do Polski (%1) na początku numeru "
+                              "telefonu.")
+                   .arg(Prefix()),
                Title);
         return;
     }
-    if (text.length() != NumberLength)
-        Refuse(QStringLiteral("Długość numeru musi wynosić 11 cyfr."), Title);
+    if (text.length() != static_cast<qsizetype>(NumberLength))
+        Refuse(QStringLiteral("Długość numeru musi wynosić %1 cyfr.").arg(NumberLength), Title);
 }

@@ -6,6 +6,7 @@
 #include "CContactThread.h"
 #include "ConfRefusal.h"
 #include "DecimalSeparator.h"
+#include "DeviceRules.h"
 #include "FormAddNumber.h"
 #include "FormContact.h"
 #include "FormProperties.h"
@@ -131,8 +132,10 @@ void TFMain::SetUpControls() {
     delete list->takeTopLevelItem(0);
     const int frame = 2 * list->frameWidth();
     list->setFixedSize(row.width() + frame + 16, maxNumbers * row.height() + frame + 2);
+    // Room for the longest time and a digit more.
     ui->ETimeHole->setFixedWidth(
-        QFontMetrics(ui->ETimeHole->font()).horizontalAdvance(QStringLiteral("6048000")) + 16);
+        QFontMetrics(ui->ETimeHole->font()).horizontalAdvance(QString::number(MaxTimeHole) + u'0') +
+        16);
     for (const CornerRow& row : CornerRows(*ui)) {
         const QFontMetrics edit(row.degrees->font());
         row.degrees->setFixedWidth(edit.horizontalAdvance(QStringLiteral("1800")) + 14);
@@ -211,7 +214,6 @@ void TFMain::Dispatch(void (TFMain::*handler)()) {
 // The designed client area is a minimum: with a larger font the window grows instead of
 // clipping captions, and then keeps that size.
 void TFMain::FixSize() {
-    centralWidget()->setMinimumSize(376, 258);
     ensurePolished();
     // Hints cached while the controls were still being set up would size the window wrongly.
     for (QLayout* layout : findChildren<QLayout*>())

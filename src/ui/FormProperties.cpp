@@ -20,7 +20,6 @@
 namespace {
 
 const QString Title = QStringLiteral("Ustawienia połączenia");
-constexpr int32_t FixedTimeout = 3000;
 
 // Where a COM name leads, for the item's tooltip.
 QString DeviceDescription(const PortEntry& entry) {
@@ -42,7 +41,7 @@ TFProperties::TFProperties(QWidget* owner, CManager* manager)
     ui->setupUi(this);
     ConnectButtons(ui->BBOK, ui->BBCancel);
     NameInputsFromLabels();
-    FixSize(QSize(266, 209));
+    FixSize();
     // A change comes as several events (a link and its folder, a device and its symlinks).
     portChange.setSingleShot(true);
     portChange.setInterval(100);
@@ -186,7 +185,6 @@ void TFProperties::BBOKClick() {
     }
     options.stopBits = static_cast<uint8_t>(stopBits);
     options.baudRate = baudRate;
-    options.timeout = FixedTimeout;
     bool fits = true;
     options.password = platform::ToCp1250(ui->EPassword->text(), &fits);
     // The device would get another password than the one typed.

@@ -24,7 +24,7 @@ TFDeviceSetTransmissionParams::TFDeviceSetTransmissionParams(QWidget* owner, CMa
     ui->setupUi(this);
     ConnectButtons(ui->BBOK, ui->BBCancel);
     NameInputsFromLabels();
-    FixSize(QSize(236, 159));
+    FixSize();
 }
 
 TFDeviceSetTransmissionParams::~TFDeviceSetTransmissionParams() = default;

@@ -4,6 +4,7 @@
 #include "CDeviceConf.h"
 #include "Cmanager.h"
 #include "ConfRefusal.h"
+#include "DeviceRules.h"
 #include "MessageBox.h"
 #include "QtMessageBox.h"
 #include "QtText.h"
@@ -12,7 +13,6 @@
 namespace {
 
 const QString Title = QStringLiteral("Zmiana hasła");
-constexpr size_t MaxPasswordLength = 15;
 
 } // namespace
 
@@ -21,7 +21,7 @@ TFSetPassword::TFSetPassword(QWidget* owner, CManager* manager)
     ui->setupUi(this);
     ConnectButtons(ui->BitBtn2, ui->BitBtn1);
     NameInputsFromLabels();
-    FixSize(QSize(247, 123));
+    FixSize();
 }
 
 TFSetPassword::~TFSetPassword() = default;
@@ -38,7 +38,8 @@ void TFSetPassword::BitBtn2Click() {
     // The device counts Windows-1250 bytes, one a character.
     if (newPassword.size() > MaxPasswordLength ||
         platform::ToCp1250(ui->ENew2->text()).size() > MaxPasswordLength) {
-        Refuse(QStringLiteral("Hasło może mieć maksymalnie 15 znaków."), Title);
+        Refuse(QStringLiteral("Hasło może mieć maksymalnie %1 znaków.").arg(MaxPasswordLength),
+               Title);
         return;
     }
     if (ui->ENew1->text() != ui->ENew2->text()) {

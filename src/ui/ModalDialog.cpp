@@ -38,7 +38,9 @@ void ModalDialog::ConnectButtons(QPushButton* ok, QPushButton* cancel) {
     }
 }
 
-void ModalDialog::FixSize(QSize design) {
+void ModalDialog::FixSize() {
+    // The size setupUi gave from the form's design, unless the fonts need more.
+    const QSize design = size();
     ensurePolished();
     setFixedSize(design.expandedTo(sizeHint()));
 }

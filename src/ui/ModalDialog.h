@@ -35,8 +35,9 @@ protected:
 
     // `cancel` may be null: a dialog without a Cancel button still closes by Escape or close box.
     void ConnectButtons(QPushButton* ok, QPushButton* cancel);
-    // The design size, or larger where the font needs more room; never resizable.
-    void FixSize(QSize design);
+    // The size of the form's design, or larger where the font needs more room; never resizable.
+    // Called after setupUi, before anything else sizes the dialog.
+    void FixSize();
     // Every label's buddy is named after the label, without its colon.
     void NameInputsFromLabels();
 

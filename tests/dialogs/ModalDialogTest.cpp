@@ -23,7 +23,8 @@ public:
         layout->addWidget(cancel);
         layout->addWidget(ok);
         ConnectButtons(ok, cancel);
-        FixSize(QSize(60, 200));
+        resize(60, 200); // as setupUi gives a form its designed size
+        FixSize();
     }
 
     QLineEdit* edit;

@@ -28,9 +28,9 @@ TEST(Cp1250, EveryByteComesBackFromItsCodePoint) {
 TEST(Cp1250, EveryByteAsTheSystemCodePageHasIt) {
     for (int b = 0; b < 256; ++b) {
         const char byte = static_cast<char>(b);
-        wchar_t system = 0;
-        ASSERT_EQ(MultiByteToWideChar(1250, 0, &byte, 1, &system, 1), 1) << b;
-        EXPECT_EQ(Cp1250ToUnicode(static_cast<unsigned char>(b)), char16_t(system))
+        wchar_t wide = 0;
+        ASSERT_EQ(MultiByteToWideChar(1250, 0, &byte, 1, &wide, 1), 1) << b;
+        EXPECT_EQ(Cp1250ToUnicode(static_cast<unsigned char>(b)), char16_t(wide))
             << "byte 0x" << std::hex << b;
     }
 }

@@ -17,8 +17,8 @@ public:
         // No mkdtemp: a random name, taken only if it did not exist yet.
         std::random_device random;
         for (int attempt = 0; attempt < 100 && path.empty(); ++attempt) {
-            const auto candidate = std::filesystem::temp_directory_path() /
-                                   (prefix + "-" + std::to_string(random()));
+            const auto candidate =
+                std::filesystem::temp_directory_path() / (prefix + "-" + std::to_string(random()));
             std::error_code error;
             if (std::filesystem::create_directory(candidate, error))
                 path = candidate.string();
@@ -40,7 +40,9 @@ public:
     TemporaryFolder(const TemporaryFolder&) = delete;
     TemporaryFolder& operator=(const TemporaryFolder&) = delete;
 
-    const std::string& Path() const { return path; }
+    const std::string& Path() const {
+        return path;
+    }
 
 private:
     std::string path;

@@ -1,6 +1,8 @@
 // The device side of the command protocol.
 #include "LocatorDevice.h"
 
+#include "DeviceRules.h"
+
 #include <algorithm>
 #include <string_view>
 #include <vector>
@@ -8,11 +10,6 @@
 namespace sim {
 
 namespace {
-
-constexpr int AllowedBaudRates[] = {2400, 4800, 9600, 14400, 19200, 28800, 38400};
-constexpr int MinTimeHole = 30;
-constexpr int MaxTimeHole = 604800;
-constexpr std::size_t MaxPasswordLength = 15;
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -68,7 +65,7 @@ std::vector<std::string_view> SplitAtSpaces(std::string_view text) {
 // degree digits. The largest angle is the limit itself with no minutes.
 bool IsCornerText(std::string_view text, bool latitude) {
     const std::size_t degreeDigits = latitude ? 2 : 3;
-    const long limit = latitude ? 90 : 180;
+    const long limit = latitude ? MaxLatitudeDegrees : MaxLongitudeDegrees;
     const std::string_view letters = latitude ? "NS" : "EW";
     if (text.size() != 1 + degreeDigits + 7 || letters.find(text[0]) == std::string_view::npos)
         return false;
@@ -86,11 +83,11 @@ bool IsCornerText(std::string_view text, bool latitude) {
 }
 
 bool IsNumberText(std::string_view text) {
-    return text.size() == 11 && IsDigits(text) && text.substr(0, 2) == "48";
+    return text.size() == NumberLength && IsDigits(text) && text.starts_with(NumberPrefix);
 }
 
 bool IsEmptySlot(std::string_view text) {
-    return text.size() == 11 && text.find_first_not_of(' ') == std::string_view::npos;
+    return text.size() == NumberLength && text.find_first_not_of(' ') == std::string_view::npos;
 }
 
 } // namespace
@@ -225,8 +222,8 @@ bool LocatorDevice::SetTransmission(const std::string& arguments) {
     if (parts.size() != 3 || !ParseNumber(parts[0], stopBits) || !ParseNumber(parts[1], parity) ||
         !ParseNumber(parts[2], baudRate))
         return false;
-    const bool knownRate = std::find(std::begin(AllowedBaudRates), std::end(AllowedBaudRates),
-                                     baudRate) != std::end(AllowedBaudRates);
+    const bool knownRate = std::find(DeviceBaudRates.begin(), DeviceBaudRates.end(), baudRate) !=
+                           DeviceBaudRates.end();
     if (stopBits < 1 || stopBits > 2 || parity > 2 || !knownRate)
         return false;
     current.stopBits = static_cast<int>(stopBits);

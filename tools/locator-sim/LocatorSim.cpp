@@ -21,6 +21,7 @@
 #include <random>
 #include <thread>
 
+#include "PortRules.h"
 #include "UniqueFd.h"
 
 namespace sim {
@@ -30,7 +31,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t GarbageLength = 8;
-constexpr int MaxComNumber = 20;
 // A timed wake-up comes tens of microseconds late even without slack, and the last byte of a
 // reply cannot catch up on the next one: the thread wakes this much early for a paced byte and
 // waits out the rest awake, so the byte leaves on time, as a UART's would.
@@ -463,7 +463,7 @@ bool LocatorSim::HungUp() const {
 }
 
 bool LocatorSim::Publish(const std::string& folder, int comNumber) {
-    if (impl->slavePath.empty() || comNumber < 1 || comNumber > MaxComNumber)
+    if (impl->slavePath.empty() || comNumber < FirstComNumber || comNumber > LastComNumber)
         return false;
     const std::string path = folder + "/COM" + std::to_string(comNumber);
     struct stat existing {};

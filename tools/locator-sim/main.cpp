@@ -15,6 +15,7 @@
 
 #include "LocatorSim.h"
 #include "PortMap.h"
+#include "PortRules.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ void PrintUsage(FILE* to) {
                  "Usage: %s [options]\n"
                  "A simulated locator on a pseudo-terminal, published as COMn in a port folder.\n"
                  "\n"
-                 "  --com N          publish as COMn, 1 to 20 (default 1)\n"
+                 "  --com N          publish as COMn, %d to %d (default 1)\n"
                  "  --folder DIR     port folder (default %s)\n"
                  "  --password PW    the device password (default: the program's login password)\n"
                  "  --password-file PATH\n"
@@ -49,7 +50,7 @@ void PrintUsage(FILE* to) {
                  "                   --number3 (default 48600100200, none, none)\n"
                  "  --quiet          do not show the exchanged lines\n"
                  "  --help           show this text\n",
-                 Name, PortMap::DefaultFolder().c_str());
+                 Name, FirstComNumber, LastComNumber, PortMap::DefaultFolder().c_str());
 }
 
 bool ParseInt(const char* text, long minimum, long maximum, int& value) {
@@ -87,7 +88,7 @@ bool ReadPassword(const char* path, std::string& password) {
 bool SetOption(std::string_view option, const char* value, Options& options) {
     sim::DeviceSettings& settings = options.settings;
     if (option == "--com")
-        return ParseInt(value, 1, 20, options.com);
+        return ParseInt(value, FirstComNumber, LastComNumber, options.com);
     if (option == "--pace")
         return ParseInt(value, 0, 4'000'000, options.pace);
     if (option == "--timehole")
