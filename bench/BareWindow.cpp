@@ -1,21 +1,25 @@
 // The yardsticks of the start-up figures: a Qt program that shows an empty main window, or with
-// --text one with a menu bar and a label, and reports it shown in the same way as the program.
+// --text one with a menu bar and a label that loads Qt's Polish translation as the program does.
 #include <QApplication>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QTranslator>
 #include <cstring>
-
-#include "ShownReport.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
+    const bool text = argc > 1 && std::strcmp(argv[1], "--text") == 0;
+    QTranslator translator;
+    if (text && translator.load(QStringLiteral("qtbase_pl"),
+                                QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&translator);
     QMainWindow window;
-    if (argc > 1 && std::strcmp(argv[1], "--text") == 0) {
+    if (text) {
         window.menuBar()->addMenu(QStringLiteral("Lokalizator"));
         window.setCentralWidget(new QLabel(QStringLiteral("Nuvar - Konfigurator"), &window));
     }
     window.show();
-    platform::ReportShownWhenAsked(window);
     return QApplication::exec();
 }

@@ -1,6 +1,7 @@
 // Start-up of the program against a bare Qt program: the time from exec to the main window
-// shown, and the peak resident memory, each the median of several alternating starts. The bare
-// program started with --text shows a menu bar and a label too. Offscreen unless QT_QPA_PLATFORM
+// painted, and the peak resident memory, each the median of several alternating starts. The bare
+// program started with --text shows a menu bar and a label and loads Qt's Polish translation, as
+// the program does. Offscreen unless QT_QPA_PLATFORM
 // names another platform; PLACE, when given, says where the windows were shown.
 //   bench_startup PROGRAM BARE_PROGRAM [PLACE]
 #include <signal.h>
@@ -85,7 +86,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string place = argc == 4 ? std::string(", ") + argv[3] : std::string();
-    setenv("NUVAR_REPORT_SHOWN", "1", 1);
+    // The report of the first paint comes from a plugin that Qt loads into each program.
+    setenv("QT_QPA_GENERIC_PLUGINS", "shownreport", 1);
+    if (getenv("QT_PLUGIN_PATH") == nullptr) {
+        std::fprintf(stderr, "bench_startup: QT_PLUGIN_PATH must name the folder of the report "
+                             "plugin\n");
+        return 2;
+    }
     setenv("NUVAR_PORT_DETECTION", "off", 1);
     if (getenv("QT_QPA_PLATFORM") == nullptr)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -112,23 +119,24 @@ int main(int argc, char** argv) {
     }
     const double ms = bench::Median(programMs);
     const double mb = bench::Median(programMb);
-    const double timeRatio = ms / bench::Median(bareMs);
-    const double memoryRatio = mb / bench::Median(bareMb);
-    bench::Row("Start-up" + place + ": exec to main window shown, program / empty Qt main window",
+    const double timeRatio = ms / bench::Median(textMs);
+    const double memoryRatio = mb / bench::Median(textMb);
+    bench::Row("Start-up" + place +
+                   ": exec to main window painted, program / Qt main window with a menu bar, a "
+                   "label and Qt's Polish translation",
                bench::Format("%.2f", timeRatio) + bench::Format(" (%.1f ms", ms) +
-                   bench::Format(" against %.1f ms, medians of ", bench::Median(bareMs)) +
+                   bench::Format(" against %.1f ms, medians of ", bench::Median(textMs)) +
                    std::to_string(starts) + ")",
                "<= 1.25", timeRatio <= 1.25);
-    bench::Row("Start-up" + place + ": peak resident memory, program / empty Qt main window",
+    bench::Row("Start-up" + place + ": peak resident memory, program / the same window",
                bench::Format("%.2f", memoryRatio) + bench::Format(" (%.1f MB", mb) +
-                   bench::Format(" against %.1f MB)", bench::Median(bareMb)),
-               "<= 1.25", memoryRatio <= 1.25);
-    bench::Row("Start-up" + place +
-                   " against a Qt main window with a menu bar and one label: time, memory",
-               bench::Format("%.2f", ms / bench::Median(textMs)) +
-                   bench::Format(", %.2f", mb / bench::Median(textMb)) +
-                   bench::Format(" (%.1f ms", bench::Median(textMs)) +
-                   bench::Format(", %.1f MB)", bench::Median(textMb)),
+                   bench::Format(" against %.1f MB)", bench::Median(textMb)),
+               "<= 1.20", memoryRatio <= 1.20);
+    bench::Row("Start-up" + place + " against an empty Qt main window: time, memory",
+               bench::Format("%.2f", ms / bench::Median(bareMs)) +
+                   bench::Format(", %.2f", mb / bench::Median(bareMb)) +
+                   bench::Format(" (%.1f ms", bench::Median(bareMs)) +
+                   bench::Format(", %.1f MB)", bench::Median(bareMb)),
                "");
     return 0;
 }

@@ -6,12 +6,11 @@
 #include "ui_FormContact.h"
 
 #include <QCloseEvent>
-#include <QFontMetrics>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMetaObject>
 #include <QShowEvent>
 #include <QStyle>
-#include <algorithm>
 
 namespace {
 const QString cancellingTitle = QStringLiteral("Trwa przerywanie...");
@@ -37,7 +36,7 @@ TFContact::TFContact(QWidget* owner, uint8_t task, CManager* manager)
       ui(std::make_unique<Ui::FContact>()), manager(manager), task(task) {
     ui->setupUi(this);
     ui->BBCancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
-    FitToFont();
+    FitToTexts();
     connect(ui->BBCancel, &QPushButton::clicked, this, &TFContact::BBCancelClick);
     TTimer.setObjectName(QStringLiteral("TTimer"));
     TTimer.setInterval(100);
@@ -46,34 +45,20 @@ TFContact::TFContact(QWidget* owner, uint8_t task, CManager* manager)
     manager->SetProgressBar(progressBar.get());
 }
 
-// The designed places suit the designed font; with a larger one the dialog grows, so that the
-// longest title and the button's caption stay whole.
-void TFContact::FitToFont() {
-    ensurePolished();
+// The layout sizes the dialog around the texts it will show, the task's title and the one shown
+// once a stop is asked for, and never below the designed size; then the size stays. The designed
+// caption stays until the dialog is shown.
+void TFContact::FitToTexts() {
     QLabel* title = ui->LTitle;
-    QPushButton* cancel = ui->BBCancel;
-    const QFontMetrics metrics(title->font());
-    int titleWidth = 0;
-    for (uint8_t kind = ctLogin; kind <= ctLogout; ++kind)
-        titleWidth = std::max(titleWidth, metrics.horizontalAdvance(TitleOf(kind, {})));
-    titleWidth = std::max(titleWidth, metrics.horizontalAdvance(cancellingTitle));
-    const int wider = std::max(0, titleWidth - title->width());
-    const int lower = std::max(0, metrics.height() - title->height());
-    // What the caption and its picture take, with the style's margins around them.
-    const int margin = style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, cancel);
-    const QFontMetrics caption(cancel->font());
-    const QSize content(cancel->iconSize().width() + margin +
-                            caption.horizontalAdvance(cancel->text()) + 2 * margin,
-                        std::max(cancel->iconSize().height(), caption.height()) + margin);
-    const QRect designed = cancel->geometry();
-    const QSize button = designed.size().expandedTo(content);
-    title->resize(title->width() + wider, title->height() + lower);
-    for (QWidget* line : {static_cast<QWidget*>(ui->PBProgress), static_cast<QWidget*>(ui->Bevel1)})
-        line->setGeometry(line->geometry().translated(0, lower).adjusted(0, 0, wider, 0));
-    // The button keeps its right edge where the wider dialog puts it.
-    cancel->setGeometry(designed.right() + 1 + wider - button.width(), designed.y() + lower,
-                        button.width(), button.height());
-    setFixedSize(234 + wider, 97 + lower + button.height() - designed.height());
+    const QString designed = title->text();
+    QSize size = minimumSize();
+    for (const QString& text : {TitleOf(task, designed), cancellingTitle}) {
+        title->setText(text);
+        size = size.expandedTo(sizeHint());
+    }
+    title->setText(designed);
+    setFixedSize(size);
+    layout()->activate(); // places the controls already, before the dialog is first shown
 }
 
 TFContact::~TFContact() {

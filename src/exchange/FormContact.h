@@ -42,7 +42,7 @@ private slots:
 
 private:
     void FormShow();
-    void FitToFont();
+    void FitToTexts();
 
     std::unique_ptr<Ui::FContact> ui;
     CManager* manager;

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <thread>
@@ -12,13 +11,6 @@ class TThread {
 public:
     // The exit code query's answer while the body is still running.
     static constexpr uint32_t StillActive = 259;
-    // How long the main thread, having run handed-over calls, watches for the next one before it
-    // returns to its event loop: long enough for a worker to parse a reply and hand over its next
-    // call.
-    static constexpr std::chrono::microseconds MainThreadWatch{60};
-    // However many calls keep coming, a run of the queue starts none after this long and returns
-    // to the event loop: well under the 16 ms of a frame.
-    static constexpr std::chrono::milliseconds MainThreadStay{2};
 
     TThread();
     virtual ~TThread(); // stops and joins a thread that still runs; never kills it

@@ -13,23 +13,22 @@
 #include "FormSetPassword.h"
 #include "MessageBox.h"
 #include "NumberText.h"
-#include "Pictures.h"
 #include "PortFailureText.h"
 #include "QtMessageBox.h"
 #include "QtText.h"
-#include "TabFrameStyle.h"
 #include "TerminationSignals.h"
 #include "ui_FormMain.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLayout>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QStyle>
-#include <QStyleFactory>
 #include <array>
+#include <initializer_list>
 
 TFMain* FMain = nullptr;
 
@@ -77,6 +76,14 @@ QString ConversionMessage() {
            QString::fromUtf8("' do oddzielenia części ułamkowej.");
 }
 
+// One of the program's own pictures, in each size it comes in.
+QIcon Picture(const QString& name, std::initializer_list<int> sizes) {
+    QIcon icon;
+    for (int size : sizes)
+        icon.addFile(QStringLiteral(":/pictures/%1-%2.png").arg(name).arg(size), QSize(size, size));
+    return icon;
+}
+
 bool ToInt(const QLineEdit* edit, int32_t& value) {
     return platform::TextToInt(platform::ToCp1250(edit->text()), value);
 }
@@ -115,13 +122,6 @@ void TFMain::SetUpControls() {
     ui->Memo1->setWordWrapMode(QTextOption::WrapAnywhere);
     // Replies are columns of fields: they line up only in a fixed-width font.
     ui->Memo1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    // A fresh instance of the application's style under the proxy: the pages look as before. The
-    // window owns it, and its children, the page control among them, go before it.
-    if (QStyle* base = QStyleFactory::create(style()->name())) {
-        auto* pageStyle = new TabFrameStyle(base);
-        pageStyle->setParent(this);
-        ui->PCMain->setStyle(pageStyle);
-    }
     QTreeWidget* list = ui->LVNumbers;
     list->header()->setSectionsClickable(false);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -142,10 +142,10 @@ void TFMain::SetUpControls() {
 }
 
 void TFMain::SetUpPictures() {
-    setWindowIcon(pictures::Window());
-    ui->SBAddNumber->setIcon(pictures::AddNumber());
-    ui->SBDeleteNumber->setIcon(pictures::DeleteNumber());
-    ui->BBSave->setIcon(pictures::SaveSettings());
+    setWindowIcon(Picture(QStringLiteral("nuvar-konfigurator"), {16, 24, 32, 48, 64, 128, 256}));
+    ui->SBAddNumber->setIcon(Picture(QStringLiteral("add-number"), {16, 24, 32, 48}));
+    ui->SBDeleteNumber->setIcon(Picture(QStringLiteral("delete-number"), {16, 24, 32, 48}));
+    ui->BBSave->setIcon(Picture(QStringLiteral("save-settings"), {16, 24, 32, 48}));
     ui->BBLoad->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
 }
 

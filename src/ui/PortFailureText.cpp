@@ -4,6 +4,11 @@
 
 QString PortFailureText(const OpenFailure& failure) {
     const QString device = QString::fromLocal8Bit(failure.device);
+    const bool namesDevice = failure.kind == OpenFailure::Kind::NoDevice ||
+                             failure.kind == OpenFailure::Kind::NoPermission;
+    // A sentence about a device without its name says nothing the first line does not.
+    if (namesDevice && device.isEmpty())
+        return {};
     switch (failure.kind) {
     case OpenFailure::Kind::NoDevice:
         return QString::fromUtf8("Urządzenie %1 nie istnieje.").arg(device);

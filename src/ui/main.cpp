@@ -7,7 +7,6 @@
 #include "QtMessageBox.h"
 #include "QtSynchronize.h"
 #include "QtTranslation.h"
-#include "ShownReport.h"
 #include "TerminationSignals.h"
 #include "UnderWine.h"
 
@@ -57,7 +56,6 @@ void Run(QApplication& application) {
     auto addNumber = std::make_unique<TFAddNumber>(mainWindow.get());
     FAddNumber = addNumber.get();
     mainWindow->show();
-    platform::ReportShownWhenAsked(*mainWindow);
     const TerminationSignals stopRequests;
     application.exec();
     FAddNumber = nullptr;

@@ -386,7 +386,8 @@ INSTANTIATE_TEST_SUITE_P(Dialog, DestroyedEarly, testing::Bool(),
                              return std::string(info.param ? "Connected" : "NotConnected");
                          });
 
-TEST(ContactDialogForm, IsBuiltAsDesignedAndEveryTitleFits) {
+// The designed sizes are minimums; the layout may grow them for the texts, never shrink them.
+TEST(ContactDialogForm, IsBuiltAtLeastAsDesignedAndItsTitlesFit) {
     CManager manager;
     QWidget owner;
     owner.setGeometry(100, 80, 600, 400);
@@ -396,7 +397,8 @@ TEST(ContactDialogForm, IsBuiltAsDesignedAndEveryTitleFits) {
         EXPECT_NE(manager.ProgressBar(), nullptr);
         EXPECT_EQ(dialog.objectName(), QStringLiteral("FContact"));
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Proszę czekać..."));
-        EXPECT_EQ(dialog.size(), QSize(234, 97));
+        EXPECT_GE(dialog.width(), 234);
+        EXPECT_GE(dialog.height(), 97);
         EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
         EXPECT_FALSE(dialog.windowFlags().testFlag(Qt::WindowCloseButtonHint));
         EXPECT_FALSE(dialog.windowFlags().testFlag(Qt::WindowSystemMenuHint));
@@ -405,20 +407,21 @@ TEST(ContactDialogForm, IsBuiltAsDesignedAndEveryTitleFits) {
         QLabel* title = TitleOf(dialog);
         EXPECT_EQ(title->text(), QString::fromUtf8(exchangeTitle));
         EXPECT_EQ(title->pos(), QPoint(8, 8));
-        for (const char* text : allTitles) {
-            EXPECT_LE(title->fontMetrics().horizontalAdvance(QString::fromUtf8(text)),
-                      title->contentsRect().width())
-                << text;
-        }
+        EXPECT_GE(title->width(), 115);
         QProgressBar* bar = BarOf(dialog);
-        EXPECT_EQ(bar->geometry(), QRect(16, 32, 200, 17));
+        EXPECT_EQ(bar->x(), 16);
+        EXPECT_GE(bar->width(), 200);
+        EXPECT_GE(bar->height(), 17);
         EXPECT_EQ(bar->minimum(), 0);
         EXPECT_EQ(bar->maximum(), 100);
         QPushButton* cancel = CancelOf(dialog);
-        EXPECT_EQ(cancel->geometry(), QRect(144, 64, 75, 25));
+        EXPECT_GE(cancel->width(), 75);
+        EXPECT_GE(cancel->height(), 25);
         EXPECT_EQ(cancel->text(), QStringLiteral("Anuluj"));
         EXPECT_TRUE(cancel->isDefault());
         EXPECT_FALSE(cancel->icon().isNull());
+        EXPECT_LT(title->geometry().bottom(), bar->y());
+        EXPECT_LT(bar->geometry().bottom(), cancel->y());
         for (QWidget* control : {static_cast<QWidget*>(title), static_cast<QWidget*>(bar),
                                  static_cast<QWidget*>(cancel)}) {
             EXPECT_TRUE(dialog.rect().contains(control->geometry()))
@@ -446,28 +449,32 @@ private:
 
 TEST(ContactDialogForm, GrowsWithALargerFontInsteadOfCuttingCaptions) {
     CManager manager;
-    for (int points : {12, 16}) {
-        SCOPED_TRACE(points);
+    const uint8_t tasks[] = {ctLogin, ctRead, ctLogout};
+    for (int points : {9, 12, 16}) {
         const FontScope font(points);
-        TFContact dialog(nullptr, ctRead, &manager);
-        QLabel* title = TitleOf(dialog);
-        for (const char* text : allTitles) {
-            EXPECT_LE(title->fontMetrics().horizontalAdvance(QString::fromUtf8(text)),
-                      title->width())
-                << text;
+        for (size_t kind = 0; kind < std::size(tasks); ++kind) {
+            SCOPED_TRACE(std::to_string(points) + " points, " + allTitles[kind]);
+            TFContact dialog(nullptr, tasks[kind], &manager);
+            QLabel* title = TitleOf(dialog);
+            // The task's own title and the one shown once Anuluj is pressed.
+            for (const char* text : {allTitles[kind], "Trwa przerywanie..."}) {
+                EXPECT_LE(title->fontMetrics().horizontalAdvance(QString::fromUtf8(text)),
+                          title->contentsRect().width())
+                    << text;
+            }
+            EXPECT_GE(title->height(), title->fontMetrics().height());
+            QPushButton* cancel = CancelOf(dialog);
+            EXPECT_GE(cancel->width(), cancel->fontMetrics().horizontalAdvance(cancel->text()) +
+                                           cancel->iconSize().width());
+            EXPECT_GE(cancel->height(), cancel->fontMetrics().height());
+            QProgressBar* bar = BarOf(dialog);
+            EXPECT_LT(title->geometry().bottom(), bar->y());
+            EXPECT_LT(bar->geometry().bottom(), cancel->y());
+            for (QWidget* control : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                EXPECT_TRUE(dialog.rect().contains(control->geometry()))
+                    << control->objectName().toStdString();
+            }
+            EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
         }
-        EXPECT_GE(title->height(), title->fontMetrics().height());
-        QPushButton* cancel = CancelOf(dialog);
-        EXPECT_GE(cancel->width(), cancel->fontMetrics().horizontalAdvance(cancel->text()) +
-                                       cancel->iconSize().width());
-        EXPECT_GE(cancel->height(), cancel->fontMetrics().height());
-        QProgressBar* bar = BarOf(dialog);
-        EXPECT_LT(title->geometry().bottom(), bar->y());
-        EXPECT_LT(bar->geometry().bottom(), cancel->y());
-        for (QWidget* control : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            EXPECT_TRUE(dialog.rect().contains(control->geometry()))
-                << control->objectName().toStdString();
-        }
-        EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
     }
 }

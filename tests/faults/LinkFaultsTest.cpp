@@ -4,6 +4,8 @@
 
 #include "Rs232.h"
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -103,5 +105,29 @@ TEST_F(FaultWindowTest, PortHeldByAnotherProgramIsNamedAndFreeAgainOnceReleased)
     Form().MMMainConnect->trigger();
     EXPECT_TRUE(Manager().IsConnected());
     EXPECT_EQ(Sent(), ConnectLines(CConnOptions::DefaultPassword()));
+    EXPECT_EQ(boxes.Boxes().size(), 1u);
+}
+
+// Another program that set the line to exclusive use (here by hand, with no lock file) keeps it:
+// the window says why, and the mode is still set afterwards.
+TEST_F(FaultWindowTest, PortInAnotherProgramsExclusiveModeIsSaidSoAndLeftAsItWas) {
+    const int holder = open(Sim().SlavePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(ioctl(holder, TIOCEXCL), 0);
+    boxes.Expect(IDOK, [](const RecordedBox& box) {
+        EXPECT_EQ(box.text, "Nie udało się otworzyć portu szeregowego COM1.\nPort jest zablokowany "
+                            "do wyłącznego użytku przez inny program.");
+    });
+    Form().MMMainConnect->trigger();
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_FALSE(Manager().IsConnected());
+    int exclusive = 0;
+    EXPECT_EQ(ioctl(holder, TIOCGEXCL, &exclusive), 0);
+    EXPECT_NE(exclusive, 0);
+
+    ASSERT_EQ(ioctl(holder, TIOCNXCL), 0);
+    close(holder);
+    Form().MMMainConnect->trigger();
+    EXPECT_TRUE(Manager().IsConnected());
     EXPECT_EQ(boxes.Boxes().size(), 1u);
 }

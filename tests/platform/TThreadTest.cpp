@@ -254,12 +254,8 @@ private:
 };
 } // namespace
 
-// Calls come in bursts of three, with pauses swept across a span, which covers the time the main
-// thread keeps watching the queue after a call: a call queued just as it stops watching must
-// still be run, once, and in order. The span around the watch's end is swept in steps of 100 ns.
-constexpr int WatchNs = static_cast<int>(
-    std::chrono::duration_cast<std::chrono::nanoseconds>(TThread::MainThreadWatch).count());
-
+// Calls come in bursts of three, with pauses swept across a span that covers the main thread
+// being busy, going back to sleep and sleeping: every call must still be run, once, and in order.
 struct PauseSpan {
     int fromNs;
     int toNs;
@@ -300,7 +296,7 @@ TEST_P(HandOverPause, NoCallIsLostRunTwiceOrReordered) {
 
 INSTANTIATE_TEST_SUITE_P(Pauses, HandOverPause,
                          testing::Values(PauseSpan{0, 0, 1, 1500}, PauseSpan{0, 30000, 1000, 1500},
-                                         PauseSpan{WatchNs - 3000, WatchNs + 3000, 100, 20000},
+                                         PauseSpan{0, 6000, 100, 20000},
                                          PauseSpan{100000, 400000, 1000, 1500}),
                          [](const testing::TestParamInfo<PauseSpan>& info) {
                              return std::to_string(info.param.fromNs) + "to" +
@@ -397,19 +393,14 @@ TEST(TThread, ACallQueuedBehindOneThatOpensABoxIsRunByTheBoxsLoop) {
 }
 
 // A worker that hands over calls back to back must not keep the event loop from its other work:
-// one run of the queue takes no more calls than fit into its stay, however many keep coming.
+// one run of the queue takes only the calls queued when it began, so a worker's next call waits
+// for the next run.
 TEST(TThread, CallsBackToBackStillGiveTheEventLoopItsTurn) {
-    constexpr std::chrono::microseconds gap(10);
     EventLoopStandIn loop;
     int calls = 0;
     Worker worker([&](Worker& self) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
-        while (std::chrono::steady_clock::now() < end) {
-            const auto until = std::chrono::steady_clock::now() + gap;
-            while (std::chrono::steady_clock::now() < until) {
-            }
+        for (int i = 0; i < 2000; ++i)
             self.Synchronize([&] { ++calls; });
-        }
         return 1;
     });
     worker.Resume();
@@ -422,8 +413,6 @@ TEST(TThread, CallsBackToBackStillGiveTheEventLoopItsTurn) {
         mostInOneRun = std::max(mostInOneRun, calls - before);
     }
     EXPECT_EQ(worker.WaitFor(), 1);
-    // Calls start at least `gap` apart, and one more may run as a run of the queue ends.
-    const int fit = static_cast<int>(TThread::MainThreadStay / gap) + 2;
-    EXPECT_GT(calls, fit) << "the worker never handed over more than one run could take";
-    EXPECT_LE(mostInOneRun, fit);
+    EXPECT_EQ(calls, 2000);
+    EXPECT_EQ(mostInOneRun, 1);
 }

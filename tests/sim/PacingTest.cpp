@@ -69,6 +69,8 @@ TEST(SimStopTest, StopWithAClientConnectedEndsPromptlyAndHangsUp) {
         const Clock::time_point start = Clock::now();
         other.Sim().Stop();
         EXPECT_LT(duration<double>(Clock::now() - start).count(), 1.0);
+        // Paced bytes that had arrived with the first one are the client's still.
+        client.DiscardInput();
         char byte = 0;
         unsigned received = 0;
         EXPECT_FALSE(client.Read(&byte, 1, received)) << "the client sees the line go";

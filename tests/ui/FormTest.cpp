@@ -4,10 +4,11 @@
 
 #include "FocusChain.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -133,7 +134,9 @@ TEST_F(MainWindowTest, WindowIsFixedAtLeastAtItsDesignSize) {
     EXPECT_GE(window->centralWidget()->height(), 258);
     EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
-    EXPECT_FALSE(window->windowIcon().isNull());
+    // An icon given a missing file is not null: the pictures must load at every size.
+    for (int size : {16, 32, 48, 256})
+        EXPECT_FALSE(window->windowIcon().pixmap(size).isNull()) << size;
     EXPECT_EQ(Form().PBottom->height(), 43);
     const QPoint offCentre =
         window->frameGeometry().center() - window->screen()->availableGeometry().center();
@@ -151,17 +154,24 @@ TEST_F(MainWindowTest, PagesHoldTheirControlsWithTheirCaptions) {
     EXPECT_EQ(pages->currentIndex(), 1);
     EXPECT_EQ(Form().Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_TRUE(Form().Memo1->isReadOnly());
-    EXPECT_TRUE(QFontInfo(Form().Memo1->font()).fixedPitch()) << "replies line up in columns";
+    // Replies line up in columns: every character as wide as any other (some fixed-width fonts
+    // do not say they are).
+    const QFontMetrics log(Form().Memo1->font());
+    for (const char* text : {"iiiiiiiiii", "..........", "0000000000", "łłłłłłłłłł", "          "})
+        EXPECT_EQ(log.horizontalAdvance(QString::fromUtf8(text)),
+                  log.horizontalAdvance(QStringLiteral("WWWWWWWWWW")))
+            << text;
     EXPECT_EQ(Form().LVNumbers->columnCount(), 1);
     EXPECT_TRUE(Form().LVNumbers->isHeaderHidden());
     EXPECT_EQ(Form().LVNumbers->editTriggers(), QAbstractItemView::NoEditTriggers);
     EXPECT_EQ(Form().LVNumbers->selectionBehavior(), QAbstractItemView::SelectRows);
     EXPECT_TRUE(Form().SBAddNumber->text().isEmpty());
     EXPECT_TRUE(Form().SBDeleteNumber->text().isEmpty());
-    EXPECT_FALSE(Form().SBAddNumber->icon().isNull());
-    EXPECT_FALSE(Form().SBDeleteNumber->icon().isNull());
-    EXPECT_FALSE(Form().BBLoad->icon().isNull());
-    EXPECT_FALSE(Form().BBSave->icon().isNull());
+    for (const QAbstractButton* button : std::initializer_list<const QAbstractButton*>{
+             Form().SBAddNumber, Form().SBDeleteNumber, Form().BBLoad, Form().BBSave})
+        for (int size : {16, 32})
+            EXPECT_FALSE(button->icon().pixmap(size).isNull())
+                << button->objectName().toStdString();
     EXPECT_EQ(Form().SBAddNumber->toolTip(), "Dodaj numer");
     EXPECT_EQ(Form().SBDeleteNumber->toolTip(), QString::fromUtf8("Usuń numer"));
 

@@ -41,6 +41,8 @@ TEST(PortFailureText, EachCauseHasItsOwnLine) {
          "Urządzenie nie przyjęło ustawień transmisji."},
         {"InUseOrNoAccess", Failure(Kind::InUseOrNoAccess, "\\\\.\\COM3"),
          "Port jest używany przez inny program lub brak do niego dostępu."},
+        {"NoDeviceWithoutItsName", Failure(Kind::NoDevice, ""), ""},
+        {"NoPermissionWithoutTheDeviceName", Failure(Kind::NoPermission, "", "dialout"), ""},
         {"None", Failure(Kind::None), ""},
         {"Other", Failure(Kind::Other), ""},
     };
