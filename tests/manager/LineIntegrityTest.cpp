@@ -147,3 +147,20 @@ INSTANTIATE_TEST_SUITE_P(
         ShownCase{"LongReplyWithPasswords", "pilo", "40 " + std::string(300, '7') + "pilo\r\n",
                   "40 " + std::string(300, '7') + "*****\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// What the device sent before the link was ours answers nothing: it is counted when the port
+// opens and named before the first command.
+TEST_F(ManagerTest, BytesFromBeforeTheConnectAreNamedBeforeTheFirstCommand) {
+    Sim().SendRaw("10 \r\n10 ");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (Sim().SentBytes().size() < 8 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    ASSERT_EQ(Sim().SentBytes().size(), 8u);
+    Connect();
+    std::string reply;
+    ASSERT_TRUE(manager.SendCommand("PASS pilo") && manager.ReceiveReply(reply));
+    EXPECT_EQ(reply, "10 \r\n");
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"Odrzucono bajty odebrane przed poleceniem: 8",
+                                                   "PASS *****", "10 \r\n"}));
+    EXPECT_EQ(Sim().ReceivedBytes(), "PASS pilo\r\n");
+}
