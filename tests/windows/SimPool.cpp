@@ -163,6 +163,11 @@ std::string Serve(sim::LocatorSim& device, const std::vector<std::string>& words
         return "ok " + wire::Settings(device.Permanent());
     } else if (verb == "loggedin") {
         return Flag(device.LoggedIn());
+    } else if (verb == "line") {
+        int baud = 0, stopBits = 0;
+        if (!device.LineSettings(baud, stopBits))
+            baud = stopBits = 0;
+        return "ok " + std::to_string(baud) + " " + std::to_string(stopBits);
     } else if (verb == "hungup") {
         return Flag(device.HungUp());
     } else {

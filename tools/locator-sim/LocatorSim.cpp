@@ -20,6 +20,7 @@
 #include <optional>
 #include <random>
 #include <thread>
+#include <utility>
 
 #include "PortRules.h"
 #include "UniqueFd.h"
@@ -294,7 +295,10 @@ void LocatorSim::Impl::TakeLine(ServeState& state, int currentBaud) {
             hungUp = true; // before the close, so a client that sees the hang-up sees this too
         }
         master.Reset();
-        slave.Reset();
+        {
+            std::lock_guard lock(mutex); // LineSettings reads the line's settings through it
+            slave.Reset();
+        }
         state.hungUp = true;
         return;
     }
@@ -455,6 +459,23 @@ bool LocatorSim::Restart() {
 
 const std::string& LocatorSim::SlavePath() const {
     return impl->slavePath;
+}
+
+bool LocatorSim::LineSettings(int& baudRate, int& stopBits) const {
+    static const std::pair<speed_t, int> rates[] = {
+        {B1200, 1200},   {B2400, 2400},   {B4800, 4800},   {B9600, 9600},
+        {B19200, 19200}, {B38400, 38400}, {B57600, 57600}, {B115200, 115200}};
+    std::lock_guard lock(impl->mutex);
+    termios line{};
+    if (!impl->slave.Valid() || tcgetattr(impl->slave.Get(), &line) != 0)
+        return false;
+    const speed_t speed = cfgetospeed(&line);
+    baudRate = 0;
+    for (const auto& [code, rate] : rates)
+        if (code == speed)
+            baudRate = rate;
+    stopBits = (line.c_cflag & CSTOPB) != 0 ? 2 : 1;
+    return baudRate != 0;
 }
 
 bool LocatorSim::HungUp() const {

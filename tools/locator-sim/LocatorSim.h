@@ -88,6 +88,9 @@ public:
     DeviceSettings Current() const;
     DeviceSettings Permanent() const; // the copy SAVE keeps
     bool LoggedIn() const;
+    // The baud rate and stop bits that the other side set on the line; false when there is no
+    // line or its rate is not one of the protocol's.
+    bool LineSettings(int& baudRate, int& stopBits) const;
 
 private:
     struct Impl;

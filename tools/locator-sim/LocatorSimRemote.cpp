@@ -216,6 +216,15 @@ DeviceSettings LocatorSim::Permanent() const {
     return impl->Settings("permanent");
 }
 
+bool LocatorSim::LineSettings(int& baudRate, int& stopBits) const {
+    const auto words = impl->Ask("line");
+    if (words.size() != 2)
+        return false;
+    baudRate = std::atoi(words[0].c_str());
+    stopBits = std::atoi(words[1].c_str());
+    return baudRate != 0;
+}
+
 bool LocatorSim::LoggedIn() const {
     return impl->Flag("loggedin");
 }
