@@ -14,7 +14,8 @@ namespace {
 }
 } // namespace
 
-PortFolder::PortFolder() : root("nuvar-ports") {}
+PortFolder::PortFolder()
+    : root("nuvar-ports"), locks(root.Path()), lockFolder("NUVAR_LOCK_DIR", locks) {}
 
 PortFolder::~PortFolder() = default;
 

@@ -13,18 +13,25 @@ public:
     ScopedEnvironment(std::string variable, const std::string& value) : name(std::move(variable)) {
         if (const char* old = getenv(name.c_str()))
             previous = old;
-        setenv(name.c_str(), value.c_str(), 1);
+        Set(value.c_str());
     }
-    ~ScopedEnvironment() {
-        if (previous)
-            setenv(name.c_str(), previous->c_str(), 1);
-        else
-            unsetenv(name.c_str());
-    }
+    ~ScopedEnvironment() { Set(previous ? previous->c_str() : nullptr); }
     ScopedEnvironment(const ScopedEnvironment&) = delete;
     ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
 
 private:
+    // Windows has no unsetenv: an empty value removes the variable there.
+    void Set(const char* value) const {
+#ifdef _WIN32
+        _putenv_s(name.c_str(), value != nullptr ? value : "");
+#else
+        if (value != nullptr)
+            setenv(name.c_str(), value, 1);
+        else
+            unsetenv(name.c_str());
+#endif
+    }
+
     std::string name;
     std::optional<std::string> previous;
 };

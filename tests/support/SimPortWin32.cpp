@@ -5,7 +5,8 @@
 #include <stdexcept>
 
 SimPort::SimPort(sim::DeviceSettings settings, int)
-    : root("nuvar-test"), com(0), simulator(std::move(settings)) {
+    : root("nuvar-test"), locks("nuvar-locks"), lockFolder("NUVAR_LOCK_DIR", locks.Path()), com(0),
+      simulator(std::move(settings)) {
     if (!simulator.Start())
         throw std::runtime_error("no simulated locator from the pool: run the Windows tests with "
                                  "scripts/test-windows, which starts nuvar-sim-pool");
