@@ -26,7 +26,8 @@ mkdir -m 700 "$home/runtime"
 start_program() {
   : >"$home/app.out"
   XDG_RUNTIME_DIR="$home/runtime" XDG_CONFIG_HOME="$home" NUVAR_PORT_DETECTION=off \
-    QT_QPA_PLATFORM=offscreen NUVAR_REPORT_SHOWN=1 \
+    QT_QPA_PLATFORM=offscreen QT_PLUGIN_PATH="$bin/../bench-plugins" \
+    QT_QPA_GENERIC_PLUGINS=shownreport \
     env "$@" "$bin/nuvar-konfigurator" >"$home/app.out" 2>"$home/app.err" &
   app_pid=$!
   for _ in $(seq 400); do
