@@ -71,6 +71,10 @@ private:
     IProgressBar* progressBar = nullptr;
     std::string logLine;
     int32_t progressStep = 0;
+    // While a read or write runs, a reply's log line waits for the progress step that follows it,
+    // so that both reach the UI thread in one hand-over.
+    bool holdReplyLog = false;
+    bool replyLogHeld = false;
     bool connected = false;
     bool loggedIn = false;
     CDeviceConf deviceConf;
@@ -106,6 +110,8 @@ private:
     // A text on its way to the log or a box, with the passwords in force masked.
     std::string WithoutPasswords(const std::string& text) const;
     void LogReceived(const std::string& line);
+    void LogReply(const std::string& line);
+    void FlushHeldLog();
     void AppendLogLine();
     void AdvanceProgressBar();
     void AppendNote(std::string& report, const std::string& prefix, const std::string& reply) const;

@@ -112,11 +112,12 @@ bool CManager::ReceiveReply(std::string& reply) {
         // Only the newest byte can complete the first CR LF.
         if (!EndsWithCrLf(gathered))
             continue;
-        LogReceived(gathered);
         if (IsEcho(gathered)) {
+            LogReceived(gathered);
             gathered.clear();
             continue;
         }
+        LogReply(gathered);
         reply = gathered;
         lineUnsettled = ParseReply(reply, false, nullptr) == 0;
         return true;
@@ -165,7 +166,29 @@ void CManager::LogReceived(const std::string& line) {
     Log(shown_text::MaskPasswordLine(line));
 }
 
+void CManager::LogReply(const std::string& line) {
+    if (!holdReplyLog) {
+        LogReceived(line);
+        return;
+    }
+    FlushHeldLog();
+    const std::string text = shown_text::MaskPasswordLine(line);
+    logLine = shown_text::BoundForLog(WithoutPasswords(text), text.size());
+    replyLogHeld = true;
+}
+
+void CManager::FlushHeldLog() {
+    if (!replyLogHeld)
+        return;
+    replyLogHeld = false;
+    if (worker != nullptr)
+        worker->Synchronize([this] { AppendLogLine(); });
+    else
+        AppendLogLine();
+}
+
 void CManager::Log(const std::string& text) {
+    FlushHeldLog();
     logLine = shown_text::BoundForLog(WithoutPasswords(text), text.size());
     if (worker != nullptr)
         worker->Synchronize([this] { AppendLogLine(); });
@@ -175,10 +198,16 @@ void CManager::Log(const std::string& text) {
 
 void CManager::StepProgress(int32_t amount) {
     progressStep = amount;
-    if (worker != nullptr)
-        worker->Synchronize([this] { AdvanceProgressBar(); });
-    else
+    const bool withLine = std::exchange(replyLogHeld, false);
+    auto step = [this, withLine] {
+        if (withLine)
+            AppendLogLine();
         AdvanceProgressBar();
+    };
+    if (worker != nullptr)
+        worker->Synchronize(step);
+    else
+        step();
 }
 
 void CManager::AppendLogLine() {

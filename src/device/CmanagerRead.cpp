@@ -104,6 +104,13 @@ bool CManager::ReadAll(std::string& report) {
     if (!loggedIn)
         return false;
     Arguments arguments;
+    // Each reply is followed by its step, which carries its log line; a command's line and
+    // anything else logged hand over on their own as before.
+    holdReplyLog = true;
+    struct Release {
+        CManager& manager;
+        ~Release() { manager.holdReplyLog = false; }
+    } release{*this};
     for (const ReadRow& row : readRows) {
         std::string reply;
         if (!Exchange(CommandLine(row), reply))

@@ -132,6 +132,13 @@ const std::string& RefusalPrefix() {
 bool CManager::WriteAll(std::string& report) {
     if (!loggedIn)
         return false;
+    // Each reply is followed by its step, which carries its log line; a command's line and
+    // anything else logged hand over on their own as before.
+    holdReplyLog = true;
+    struct Release {
+        CManager& manager;
+        ~Release() { manager.holdReplyLog = false; }
+    } release{*this};
     for (const WriteRow& row : writeRows) {
         std::string reply;
         if (!Exchange(row.build(editConf, row.index), reply))
