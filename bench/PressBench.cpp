@@ -45,17 +45,17 @@ constexpr double ExchangeMs = 0.1;
 class BoxAnswerer {
 public:
     BoxAnswerer() {
-        previous = platform::SetMessageBoxHandler(
-            [this](const std::string&, const std::string&, unsigned) {
+        previous =
+            platform::SetBoxHandler([this](const std::string&, const std::string&, unsigned) {
                 ++count;
-                return platform::IDOK;
+                return platform::AnswerOk;
             });
     }
-    ~BoxAnswerer() { platform::SetMessageBoxHandler(previous); }
+    ~BoxAnswerer() { platform::SetBoxHandler(previous); }
     int count = 0;
 
 private:
-    platform::MessageBoxHandler previous;
+    platform::BoxHandler previous;
 };
 
 struct Operation {

@@ -46,18 +46,18 @@ double CpuSeconds(clockid_t clock = CLOCK_PROCESS_CPUTIME_ID) {
 class BoxAnswerer {
 public:
     BoxAnswerer() {
-        previous = platform::SetMessageBoxHandler(
-            [this](const std::string&, const std::string&, unsigned flags) {
+        previous =
+            platform::SetBoxHandler([this](const std::string&, const std::string&, unsigned flags) {
                 ++count;
-                return (flags & platform::MB_BUTTONMASK) == platform::MB_YESNO ? platform::IDYES
-                                                                               : platform::IDOK;
+                return (flags & platform::BoxButtonMask) == platform::BoxYesNo ? platform::AnswerYes
+                                                                               : platform::AnswerOk;
             });
     }
-    ~BoxAnswerer() { platform::SetMessageBoxHandler(previous); }
+    ~BoxAnswerer() { platform::SetBoxHandler(previous); }
     int count = 0;
 
 private:
-    platform::MessageBoxHandler previous;
+    platform::BoxHandler previous;
 };
 
 // The hand-over wake-up of the program (a queued call that runs the queue), which also notes

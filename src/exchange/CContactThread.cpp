@@ -73,10 +73,10 @@ void CContactThread::ShowOutcome(bool succeeded, const std::string& report) {
     }
     Synchronize([&] {
         if (succeeded) {
-            platform::MessageBox("Log:\n\n" + report, title,
-                                 platform::MB_ICONWARNING | platform::MB_OK);
+            platform::ShowBox("Log:\n\n" + report, title,
+                              platform::BoxIconWarning | platform::BoxOk);
         } else {
-            platform::MessageBox(failure, title, platform::MB_ICONERROR | platform::MB_OK);
+            platform::ShowBox(failure, title, platform::BoxIconError | platform::BoxOk);
         }
     });
 }

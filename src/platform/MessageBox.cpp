@@ -6,24 +6,24 @@
 namespace platform {
 namespace {
 std::mutex handlerMutex;
-MessageBoxHandler& Handler() {
-    static MessageBoxHandler handler;
+BoxHandler& Handler() {
+    static BoxHandler handler;
     return handler;
 }
 } // namespace
 
-int MessageBox(const std::string& text, const std::string& title, unsigned flags) {
-    MessageBoxHandler handler;
+int ShowBox(const std::string& text, const std::string& title, unsigned flags) {
+    BoxHandler handler;
     {
         std::lock_guard lock(handlerMutex);
         handler = Handler();
     }
     if (handler)
         return handler(text, title, flags);
-    return (flags & MB_BUTTONMASK) == MB_YESNO ? IDNO : IDOK;
+    return (flags & BoxButtonMask) == BoxYesNo ? AnswerNo : AnswerOk;
 }
 
-MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {
+BoxHandler SetBoxHandler(BoxHandler handler) {
     std::lock_guard lock(handlerMutex);
     std::swap(Handler(), handler);
     return handler;

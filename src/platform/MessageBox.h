@@ -1,5 +1,6 @@
 // The one way the program shows a message: a modal box with a text, a title and flags.
 // Texts are Windows-1250 bytes. The Qt side installs the real box; tests install a recorder.
+// The values are Win32's own; the names are not, so that a file can include <windows.h> too.
 #pragma once
 
 #include <functional>
@@ -7,26 +8,26 @@
 
 namespace platform {
 
-enum MessageBoxFlags : unsigned {
-    MB_OK = 0x00,
-    MB_YESNO = 0x04,
-    MB_ICONERROR = 0x10,
-    MB_ICONQUESTION = 0x20,
-    MB_ICONWARNING = 0x30,
-    MB_ICONINFORMATION = 0x40,
+enum BoxFlags : unsigned {
+    BoxOk = 0x00,
+    BoxYesNo = 0x04,
+    BoxIconError = 0x10,
+    BoxIconQuestion = 0x20,
+    BoxIconWarning = 0x30,
+    BoxIconInformation = 0x40,
 };
-constexpr unsigned MB_BUTTONMASK = 0x0F;
-constexpr unsigned MB_ICONMASK = 0xF0;
+constexpr unsigned BoxButtonMask = 0x0F;
+constexpr unsigned BoxIconMask = 0xF0;
 
-enum MessageBoxAnswer : int { IDOK = 1, IDYES = 6, IDNO = 7 };
+enum BoxAnswer : int { AnswerOk = 1, AnswerYes = 6, AnswerNo = 7 };
 
-using MessageBoxHandler =
+using BoxHandler =
     std::function<int(const std::string& text, const std::string& title, unsigned flags)>;
 
-// Shows the box through the installed handler; without one it answers IDOK (or IDNO).
-int MessageBox(const std::string& text, const std::string& title, unsigned flags);
+// Shows the box through the installed handler; without one it answers AnswerOk (or AnswerNo).
+int ShowBox(const std::string& text, const std::string& title, unsigned flags);
 
 // Installs `handler` and gives back the one it replaced.
-MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
+BoxHandler SetBoxHandler(BoxHandler handler);
 
 } // namespace platform

@@ -283,7 +283,7 @@ void TFMain::MMMainConnectClick() {
         const QString why = PortFailureText(manager->PortFailure());
         if (!why.isEmpty())
             text += QLatin1Char('\n') + why;
-        platform::ShowMessage(text, title, platform::MB_OK | platform::MB_ICONERROR);
+        platform::ShowMessage(text, title, platform::BoxOk | platform::BoxIconError);
         return;
     }
     if (RunTask(ctLogin)) {
@@ -296,7 +296,7 @@ void TFMain::MMMainConnectClick() {
     if (manager->LoginRefused() && manager->PasswordChanged())
         message += QString::fromUtf8("\nJeśli nowego hasła nie zapisano trwale, urządzenie może "
                                      "nadal mieć poprzednie hasło.");
-    platform::ShowMessage(message, title, platform::MB_OK | platform::MB_ICONERROR);
+    platform::ShowMessage(message, title, platform::BoxOk | platform::BoxIconError);
 }
 
 void TFMain::MMMainDisconnectClick() {
@@ -305,8 +305,9 @@ void TFMain::MMMainDisconnectClick() {
             QString::fromUtf8("Konfiguracja urządzenia została zmieniona w programie.\n") +
             QString(8, QLatin1Char(' ')) + QString(8, QLatin1Char('\t')) +
             QString::fromUtf8("Czy na pewno chcesz się rozłączyć i porzucić wprowadzone zmiany?");
-        if (platform::ShowMessage(
-                question, title, platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDYES)
+        if (platform::ShowMessage(question, title,
+                                  platform::BoxYesNo | platform::BoxIconQuestion) !=
+            platform::AnswerYes)
             return;
     }
     RunTask(ctLogout);
@@ -328,7 +329,7 @@ void TFMain::MMMainWriteClick() {
     if (FormToConf(errorText))
         RunTask(ctWrite);
     else
-        platform::ShowMessage(errorText, title, platform::MB_OK | platform::MB_ICONERROR);
+        platform::ShowMessage(errorText, title, platform::BoxOk | platform::BoxIconError);
 }
 
 void TFMain::MMMainSaveClick() {
@@ -353,7 +354,7 @@ void TFMain::MMMainPropertiesClick() {
 void TFMain::SBAddNumberClick() {
     if (ui->LVNumbers->topLevelItemCount() >= maxNumbers) {
         platform::ShowMessage(QString::fromUtf8("Możesz posiadać do 3 numerów autoryzowanych."),
-                              title, platform::MB_OK | platform::MB_ICONERROR);
+                              title, platform::BoxOk | platform::BoxIconError);
         return;
     }
     if (FAddNumber->exec() != ModalDialog::mrOk)

@@ -80,7 +80,7 @@ void TFProperties::FillPorts() {
     if (!ReadPorts(ports)) {
         platform::ShowMessage(
             QStringLiteral("Nie udało się enumerować portów COM.\nNie możesz wybrać portu."), Title,
-            platform::MB_OK | platform::MB_ICONERROR);
+            platform::BoxOk | platform::BoxIconError);
         ports.clear(); // the message says no port can be chosen: offer none
     }
     ShowPorts(ports);
@@ -195,7 +195,7 @@ void TFProperties::BBOKClick() {
     if (!manager->SetOptions(options))
         Refuse(QStringLiteral("Nie udało się zmienić ustawień.\nNieznany błąd danych.\n") +
                    RefusalReason(options),
-               Title, platform::MB_ICONINFORMATION);
+               Title, platform::BoxIconInformation);
 }
 
 // Stop bits and baud rate come from the lists, which hold only what the port takes; of the rest

@@ -57,7 +57,7 @@ void TFDeviceSetTransmissionParams::BBOKClick() {
     if (manager->SetConf(conf)) {
         platform::ShowMessage(QStringLiteral("Ustawienia zostały pomyślnie zmienione.\nMusisz "
                                              "zapisać zmiany do urządzenia."),
-                              Title, platform::MB_OK | platform::MB_ICONINFORMATION);
+                              Title, platform::BoxOk | platform::BoxIconInformation);
         return;
     }
     Refuse(refused + RefusalReason(conf), Title);

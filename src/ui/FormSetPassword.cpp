@@ -60,10 +60,10 @@ void TFSetPassword::BitBtn2Click() {
     if (manager->SetConf(conf))
         platform::ShowMessage(
             QStringLiteral("Hasło zmieniono pomyślnie.\nMusisz zapisać zmiany do urządzenia."),
-            Title, platform::MB_OK | platform::MB_ICONINFORMATION);
+            Title, platform::BoxOk | platform::BoxIconInformation);
     else
         platform::ShowMessage(
             QStringLiteral("Nie udało się ustawić nowego hasła.\nNieznany błąd.\n") +
                 ConfRefusalReason(conf),
-            Title, platform::MB_OK | platform::MB_ICONERROR);
+            Title, platform::BoxOk | platform::BoxIconError);
 }

@@ -24,7 +24,7 @@ void ModalDialog::reject() {
 }
 
 void ModalDialog::Refuse(const QString& text, const QString& title, unsigned icon) {
-    platform::ShowMessage(text, title, platform::MB_OK | icon);
+    platform::ShowMessage(text, title, platform::BoxOk | icon);
     ModalResult = mrNone;
 }
 

@@ -31,7 +31,7 @@ protected:
     virtual void FormShow() {}
 
     // Shows why the input is refused and keeps the dialog open.
-    void Refuse(const QString& text, const QString& title, unsigned icon = platform::MB_ICONERROR);
+    void Refuse(const QString& text, const QString& title, unsigned icon = platform::BoxIconError);
 
     // `cancel` may be null: a dialog without a Cancel button still closes by Escape or close box.
     void ConnectButtons(QPushButton* ok, QPushButton* cancel);

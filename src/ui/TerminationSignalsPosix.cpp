@@ -72,7 +72,7 @@ void TerminationSignals::Arrived() {
     while (read(wakePipe[0], bytes, sizeof bytes) > 0) {
     }
     // Nobody is left to answer a box: later ones get the answer the seam gives with no handler.
-    platform::SetMessageBoxHandler({});
+    platform::SetBoxHandler({});
     // Ends every event loop, the modal ones too: the box that is up closes, and the progress
     // dialog's end stops its worker and waits for it. Quit would ask each window to close
     // instead, which the progress dialog refuses while its worker runs.

@@ -24,7 +24,7 @@ namespace {
 const char* const applicationTitle = "Kalvor";
 
 void ShowException(const std::string& message) {
-    platform::MessageBox(message, applicationTitle, platform::MB_OK | platform::MB_ICONERROR);
+    platform::ShowBox(message, applicationTitle, platform::BoxOk | platform::BoxIconError);
 }
 
 // Qt's own texts (an edit's context menu, a box's buttons) in Polish like the program's; a

@@ -70,7 +70,7 @@ TEST_F(AddNumberDialog, PrefixIsCheckedBeforeLength) {
             ASSERT_EQ(boxes.Boxes().size(), 1u);
             EXPECT_EQ(boxes.Boxes()[0].text, *c.message);
             EXPECT_EQ(boxes.Boxes()[0].title, "Błędny numer");
-            EXPECT_EQ(boxes.Boxes()[0].flags, platform::MB_OK | platform::MB_ICONERROR);
+            EXPECT_EQ(boxes.Boxes()[0].flags, platform::BoxOk | platform::BoxIconError);
             EXPECT_TRUE(FAddNumber->isVisible());
             EXPECT_EQ(Edit().text(), QString::fromLatin1(c.text));
             FAddNumber->reject();

@@ -91,7 +91,7 @@ TEST_F(PropertiesDialog, UnreadablePortListIsReportedAndEveryOkRefused) {
         EXPECT_EQ(boxes.Boxes()[0].text,
                   "Nie udało się enumerować portów COM.\nNie możesz wybrać portu.");
         EXPECT_EQ(boxes.Boxes()[0].title, Title);
-        EXPECT_EQ(boxes.Boxes()[0].flags, platform::MB_OK | platform::MB_ICONERROR);
+        EXPECT_EQ(boxes.Boxes()[0].flags, platform::BoxOk | platform::BoxIconError);
         EXPECT_EQ(List("CBPort").count(), 0);
         EXPECT_EQ(List("CBPort").currentIndex(), -1);
         for (const char* baud : {"9600", "38400"}) {
@@ -99,7 +99,7 @@ TEST_F(PropertiesDialog, UnreadablePortListIsReportedAndEveryOkRefused) {
             Choose("CBBaudRate", baud);
             PressOk();
             EXPECT_EQ(boxes.Boxes().back().text, NoPort);
-            EXPECT_EQ(boxes.Boxes().back().flags, platform::MB_OK | platform::MB_ICONINFORMATION);
+            EXPECT_EQ(boxes.Boxes().back().flags, platform::BoxOk | platform::BoxIconInformation);
             EXPECT_TRUE(dialog.isVisible());
         }
         EXPECT_TRUE(SameOptions(manager.Options(), before));
@@ -243,18 +243,18 @@ TEST_F(PropertiesDialog, RefusedEntriesKeepTheDialogOpenAndTheOptions) {
     const std::vector<Case> cases = {
         {"port above 20", [this] { Choose("CBPort", "COM21"); },
          Refusal + "Port „COM21” nie jest obsługiwany: wybierz port od COM1 do COM20.",
-         platform::MB_ICONINFORMATION},
+         platform::BoxIconInformation},
         {"no port", [this] { List("CBPort").setCurrentIndex(-1); }, NoPort,
-         platform::MB_ICONINFORMATION},
+         platform::BoxIconInformation},
         {"no parity", [this] { List("CBParity").setCurrentIndex(-1); },
          Refusal + "Wybierz kontrolę parzystości: Brak, Nieparzystość lub Parzystość.",
-         platform::MB_ICONINFORMATION},
+         platform::BoxIconInformation},
         {"no stop bits", [this] { List("CBStopBits").setCurrentIndex(-1); }, ConversionMessage,
-         platform::MB_ICONERROR},
+         platform::BoxIconError},
         {"no baud rate", [this] { List("CBBaudRate").setCurrentIndex(-1); }, ConversionMessage,
-         platform::MB_ICONERROR},
+         platform::BoxIconError},
         {"password the code page lacks", [this] { Password().setText(QStringLiteral("mañana")); },
-         "Hasło zawiera znak, którego urządzenie nie obsługuje.", platform::MB_ICONERROR},
+         "Hasło zawiera znak, którego urządzenie nie obsługuje.", platform::BoxIconError},
     };
     ports.Link("COM3");
     ports.Link("COM21");
@@ -270,7 +270,7 @@ TEST_F(PropertiesDialog, RefusedEntriesKeepTheDialogOpenAndTheOptions) {
         ASSERT_EQ(boxes.Boxes().size(), 1u);
         EXPECT_EQ(boxes.Boxes()[0].text, c.message);
         EXPECT_EQ(boxes.Boxes()[0].title, Title);
-        EXPECT_EQ(boxes.Boxes()[0].flags, platform::MB_OK | c.icon);
+        EXPECT_EQ(boxes.Boxes()[0].flags, platform::BoxOk | c.icon);
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_TRUE(SameOptions(manager.Options(), before));
         dialog.reject();

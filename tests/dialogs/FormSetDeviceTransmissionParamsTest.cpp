@@ -76,7 +76,7 @@ TEST_F(TransmissionDialog, ChosenValuesAreTakenAndTheRestKept) {
     const RecordedBox box = Confirm();
     EXPECT_EQ(box.text, Taken);
     EXPECT_EQ(box.title, Title);
-    EXPECT_EQ(box.flags, platform::MB_OK | platform::MB_ICONINFORMATION);
+    EXPECT_EQ(box.flags, platform::BoxOk | platform::BoxIconInformation);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), ModalDialog::mrOk);
     const CDeviceConf& conf = manager.EditConf();
@@ -102,7 +102,7 @@ TEST_F(TransmissionDialog, EveryConfirmationRefusedWhileAnotherSettingFailsTheCh
         EXPECT_EQ(box.text, Refused + "Współrzędna w wierszu „N:” jest poza zakresem: stopnie od 0 "
                                       "do 90 (przy 90 minuty i sekundy równe 0), minuty od 0 do "
                                       "59, sekundy od 0 do mniej niż 60.");
-        EXPECT_EQ(box.flags, platform::MB_OK | platform::MB_ICONERROR);
+        EXPECT_EQ(box.flags, platform::BoxOk | platform::BoxIconError);
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(manager.EditConf().stopBits, 0);
     }
@@ -117,7 +117,7 @@ TEST_F(TransmissionDialog, NoBaudRateChosenIsAConversionFailure) {
     const RecordedBox box = Confirm();
     EXPECT_EQ(box.text, "Jedna z wartości liczbowych nie jest poprawną liczbą.");
     EXPECT_EQ(box.title, Title);
-    EXPECT_EQ(box.flags, platform::MB_OK | platform::MB_ICONERROR);
+    EXPECT_EQ(box.flags, platform::BoxOk | platform::BoxIconError);
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(manager.EditConf().baudRate, ValidConf().baudRate);
     dialog.reject();
@@ -200,7 +200,7 @@ TEST(TransmissionDialogAfterRead, UnknownParityIsRefusedAndNeverWritten) {
     EXPECT_EQ(boxes.Boxes()[0].text,
               Refused + "Wybierz kontrolę parzystości: Brak, Nieparzystość lub Parzystość.");
     EXPECT_EQ(boxes.Boxes()[0].title, Title);
-    EXPECT_EQ(boxes.Boxes()[0].flags, platform::MB_OK | platform::MB_ICONERROR);
+    EXPECT_EQ(boxes.Boxes()[0].flags, platform::BoxOk | platform::BoxIconError);
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(manager.EditConf().parity, 7);
     dialog.reject();

@@ -86,8 +86,8 @@ TEST_F(PasswordDialog, ChecksRunInOrderAndOnlyAnAcceptedChangeReachesEditConf) {
         EXPECT_EQ(boxes.Boxes()[0].text, *c.message);
         EXPECT_EQ(boxes.Boxes()[0].title, Title);
         const bool accepted = c.message == &Changed;
-        EXPECT_EQ(boxes.Boxes()[0].flags, platform::MB_OK | (accepted ? platform::MB_ICONINFORMATION
-                                                                      : platform::MB_ICONERROR));
+        EXPECT_EQ(boxes.Boxes()[0].flags, platform::BoxOk | (accepted ? platform::BoxIconInformation
+                                                                      : platform::BoxIconError));
         EXPECT_EQ(dialog.isVisible(), !accepted);
         if (accepted) {
             EXPECT_EQ(dialog.result(), ModalDialog::mrOk);
@@ -108,7 +108,7 @@ TEST_F(PasswordDialog, RecordThatFailsTheCheckGivesTheFailureAndCloses) {
               "Nie udało się ustawić nowego hasła.\nNieznany błąd.\nParametry transmisji "
               "urządzenia są jeszcze nieznane: najpierw odczytaj ustawienia z urządzenia.");
     EXPECT_EQ(boxes.Boxes()[0].title, Title);
-    EXPECT_EQ(boxes.Boxes()[0].flags, platform::MB_OK | platform::MB_ICONERROR);
+    EXPECT_EQ(boxes.Boxes()[0].flags, platform::BoxOk | platform::BoxIconError);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), ModalDialog::mrOk);
     EXPECT_EQ(manager.EditConf().password, "");

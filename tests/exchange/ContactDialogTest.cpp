@@ -26,10 +26,10 @@
 #include "SimPort.h"
 #include "TThread.h"
 
-using platform::IDOK;
-using platform::MB_ICONERROR;
-using platform::MB_ICONWARNING;
-using platform::MB_OK;
+using platform::AnswerOk;
+using platform::BoxIconError;
+using platform::BoxIconWarning;
+using platform::BoxOk;
 
 namespace {
 const char* const failureText = "Wystąpił błąd podczas wysyłania danych.";
@@ -90,7 +90,7 @@ protected:
         EXPECT_TRUE(TThread::IsMainThread());
         EXPECT_EQ(box.text, failureText);
         EXPECT_EQ(box.title, boxTitle);
-        EXPECT_EQ(box.flags, unsigned(MB_ICONERROR | MB_OK));
+        EXPECT_EQ(box.flags, unsigned(BoxIconError | BoxOk));
     }
 
     SimPort port;
@@ -130,7 +130,7 @@ TEST_F(ContactDialog, CancelDuringAReplyEndsTheReadBeforeItsNextByte) {
         ADD_FAILURE() << "Cancel did not end the read";
         port.Sim().Stop();
     });
-    boxes.Expect(IDOK, [&](const RecordedBox& box) {
+    boxes.Expect(AnswerOk, [&](const RecordedBox& box) {
         ExpectFailureBox(box);
         EXPECT_TRUE(dialog.isVisible());
         // A second Cancel while the outcome is shown changes nothing.
@@ -176,7 +176,7 @@ TEST_P(CancelKey, PressesCancelWithoutClosingTheDialog) {
         QApplication::sendEvent(target, &release);
         EXPECT_TRUE(dialog.isVisible());
     };
-    boxes.Expect(IDOK, [&](const RecordedBox& box) {
+    boxes.Expect(AnswerOk, [&](const RecordedBox& box) {
         ExpectFailureBox(box);
         EXPECT_TRUE(dialog.isVisible());
     });
@@ -207,11 +207,11 @@ TEST_F(ContactDialog, ReadWithTwoRefusalsShowsBothNotesInOneWarning) {
     TFContact dialog(nullptr, ctRead, &manager);
     ExpectBarChangesOnUiThread(dialog);
     std::string shown;
-    boxes.Expect(IDOK, [&](const RecordedBox& box) {
+    boxes.Expect(AnswerOk, [&](const RecordedBox& box) {
         shown = box.text;
         EXPECT_TRUE(TThread::IsMainThread());
         EXPECT_EQ(box.title, boxTitle);
-        EXPECT_EQ(box.flags, unsigned(MB_ICONWARNING | MB_OK));
+        EXPECT_EQ(box.flags, unsigned(BoxIconWarning | BoxOk));
         // While the worker waits for the box, neither closing nor rejecting ends the dialog.
         EXPECT_FALSE(dialog.close());
         dialog.reject();
@@ -241,7 +241,7 @@ TEST_F(ContactDialog, AnErrorEscapingTheTaskEndsItUnsuccessfullyWithoutAnotherBo
     port.Sim().SetFault("GNMK", sim::Fault::Refuse);
     TFContact dialog(nullptr, ctRead, &manager);
     // The outcome box fails on the UI thread; the failure comes back to the worker's body.
-    boxes.Expect(IDOK, [](const RecordedBox&) { throw std::runtime_error("box failed"); });
+    boxes.Expect(AnswerOk, [](const RecordedBox&) { throw std::runtime_error("box failed"); });
     dialog.exec();
     EXPECT_FALSE(dialog.succeeded);
     EXPECT_EQ(boxes.Boxes().size(), 1u);
@@ -332,7 +332,7 @@ TEST_F(ContactDialog, EventLoopKeepsRunningWhileTheDeviceIsSilent) {
             ticker.start();
         }
     };
-    boxes.Expect(IDOK, [&](const RecordedBox& box) {
+    boxes.Expect(AnswerOk, [&](const RecordedBox& box) {
         waiting = false;
         waitedMs = waited.elapsed();
         ExpectFailureBox(box);
@@ -369,7 +369,7 @@ TEST_P(DestroyedEarly, WhileTheWorkerWaitsForTheUiThreadEndsItAndClearsTheRefere
     }
     EXPECT_NE(manager.Worker(), nullptr);
     EXPECT_NE(manager.ProgressBar(), nullptr);
-    boxes.Expect(IDOK, ExpectFailureBox);
+    boxes.Expect(AnswerOk, ExpectFailureBox);
     dialog.reset();
     platform::InstallQtSynchronize();
 

@@ -19,10 +19,10 @@ namespace {
 class QtBoxTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        previous = SetMessageBoxHandler({});
+        previous = SetBoxHandler({});
         InstallQtMessageBox();
     }
-    void TearDown() override { SetMessageBoxHandler(previous); }
+    void TearDown() override { SetBoxHandler(previous); }
 
     // Shows a box; while it is open, `inspect` gets it and must close it.
     int ShowAndInspect(const std::string& text, const std::string& title, unsigned flags,
@@ -37,12 +37,12 @@ protected:
             inspected = true;
             inspect(*box);
         });
-        const int answer = MessageBox(text, title, flags);
+        const int answer = ShowBox(text, title, flags);
         EXPECT_TRUE(inspected);
         return answer;
     }
 
-    MessageBoxHandler previous;
+    BoxHandler previous;
 };
 } // namespace
 
@@ -55,13 +55,13 @@ TEST_F(QtBoxTest, FlagsChooseIconButtonsAndAnswer) {
         int answer;
     };
     const std::vector<Case> cases = {
-        {MB_ICONERROR | MB_OK, QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok, IDOK},
-        {MB_ICONWARNING | MB_OK, QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok, IDOK},
-        {MB_ICONINFORMATION, QMessageBox::Information, QMessageBox::Ok, QMessageBox::Ok, IDOK},
-        {MB_ICONQUESTION | MB_YESNO, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
-         QMessageBox::Yes, IDYES},
-        {MB_ICONQUESTION | MB_YESNO, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
-         QMessageBox::No, IDNO},
+        {BoxIconError | BoxOk, QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok, AnswerOk},
+        {BoxIconWarning | BoxOk, QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok, AnswerOk},
+        {BoxIconInformation, QMessageBox::Information, QMessageBox::Ok, QMessageBox::Ok, AnswerOk},
+        {BoxIconQuestion | BoxYesNo, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
+         QMessageBox::Yes, AnswerYes},
+        {BoxIconQuestion | BoxYesNo, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
+         QMessageBox::No, AnswerNo},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.flags);
@@ -75,15 +75,15 @@ TEST_F(QtBoxTest, FlagsChooseIconButtonsAndAnswer) {
 }
 
 TEST_F(QtBoxTest, ClosingAQuestionAnswersNo) {
-    const int answer = ShowAndInspect("t", "x", MB_ICONQUESTION | MB_YESNO,
+    const int answer = ShowAndInspect("t", "x", BoxIconQuestion | BoxYesNo,
                                       [](QMessageBox& box) { box.reject(); });
-    EXPECT_EQ(answer, IDNO);
+    EXPECT_EQ(answer, AnswerNo);
 }
 
 TEST_F(QtBoxTest, ShowsTitleAndTextAsPlainTextFromWindows1250) {
     const std::string text = Utf8ToCp1250("Urządzenie odpowiedziało:\n\t<b>10</b>  ż\n");
     const std::string title = Utf8ToCp1250("Błąd danych");
-    ShowAndInspect(text, title, MB_ICONWARNING, [](QMessageBox& box) {
+    ShowAndInspect(text, title, BoxIconWarning, [](QMessageBox& box) {
         EXPECT_EQ(box.windowTitle(), QStringLiteral("Błąd danych"));
         EXPECT_EQ(box.text(), QStringLiteral("Urządzenie odpowiedziało:\n\t<b>10</b>  ż\n"));
         EXPECT_EQ(box.textFormat(), Qt::PlainText);
@@ -92,7 +92,7 @@ TEST_F(QtBoxTest, ShowsTitleAndTextAsPlainTextFromWindows1250) {
 }
 
 TEST_F(QtBoxTest, IsModalOverTheActiveWindowOrTheWholeApplication) {
-    ShowAndInspect("t", "x", MB_OK, [](QMessageBox& box) {
+    ShowAndInspect("t", "x", BoxOk, [](QMessageBox& box) {
         EXPECT_EQ(box.parentWidget(), nullptr);
         EXPECT_EQ(box.windowModality(), Qt::ApplicationModal);
         box.button(QMessageBox::Ok)->click();
@@ -102,7 +102,7 @@ TEST_F(QtBoxTest, IsModalOverTheActiveWindowOrTheWholeApplication) {
     window.show();
     QApplication::setActiveWindow(&window);
     ASSERT_EQ(QApplication::activeWindow(), &window);
-    ShowAndInspect("t", "x", MB_OK, [&](QMessageBox& box) {
+    ShowAndInspect("t", "x", BoxOk, [&](QMessageBox& box) {
         EXPECT_EQ(box.parentWidget(), &window);
         EXPECT_TRUE(box.isModal());
         box.button(QMessageBox::Ok)->click();
@@ -111,13 +111,13 @@ TEST_F(QtBoxTest, IsModalOverTheActiveWindowOrTheWholeApplication) {
 
 TEST(ShowMessage, GoesThroughTheSeamInWindows1250) {
     MessageBoxRecorder recorder;
-    recorder.Expect(IDYES);
+    recorder.Expect(AnswerYes);
     const int answer =
         ShowMessage(QStringLiteral("Czy zapisać zmiany?\n\tżółw"),
-                    QStringLiteral("Nuvar - Konfigurator"), MB_ICONQUESTION | MB_YESNO);
-    EXPECT_EQ(answer, IDYES);
+                    QStringLiteral("Nuvar - Konfigurator"), BoxIconQuestion | BoxYesNo);
+    EXPECT_EQ(answer, AnswerYes);
     ASSERT_EQ(recorder.Boxes().size(), 1u);
     EXPECT_EQ(recorder.Boxes()[0].text, "Czy zapisać zmiany?\n\tżółw");
     EXPECT_EQ(recorder.Boxes()[0].title, "Nuvar - Konfigurator");
-    EXPECT_EQ(recorder.Boxes()[0].flags, unsigned(MB_ICONQUESTION | MB_YESNO));
+    EXPECT_EQ(recorder.Boxes()[0].flags, unsigned(BoxIconQuestion | BoxYesNo));
 }

@@ -5,8 +5,8 @@
 
 #include <functional>
 
-using platform::IDOK;
-using platform::IDYES;
+using platform::AnswerOk;
+using platform::AnswerYes;
 
 namespace {
 const std::string empty11(11, ' ');
@@ -127,7 +127,7 @@ TEST_P(BrokenWrite, DeviceConfHoldsWhatTheDeviceTookAndDisconnectAsksExactlyWhen
     window->ConfToForm();
     Sim().SetFault(lines.back().substr(0, lines.back().size() - 2), sim::Fault::Silent);
 
-    boxes.Expect(IDOK, [](const RecordedBox& box) { EXPECT_EQ(box.text, failureText); });
+    boxes.Expect(AnswerOk, [](const RecordedBox& box) { EXPECT_EQ(box.text, failureText); });
     Form().BBSave->click();
 
     EXPECT_EQ(Sent(), lines);
@@ -144,8 +144,8 @@ TEST_P(BrokenWrite, DeviceConfHoldsWhatTheDeviceTookAndDisconnectAsksExactlyWhen
 
     Sim().ClearReceived();
     if (modifiedAfter)
-        boxes.Expect(IDYES, [](const RecordedBox& box) {
-            EXPECT_EQ(box.flags, platform::MB_YESNO | platform::MB_ICONQUESTION);
+        boxes.Expect(AnswerYes, [](const RecordedBox& box) {
+            EXPECT_EQ(box.flags, platform::BoxYesNo | platform::BoxIconQuestion);
         });
     Form().MMMainDisconnect->trigger();
     EXPECT_EQ(Sent(), CommandLines({"EXIT"}));

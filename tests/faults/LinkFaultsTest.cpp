@@ -11,16 +11,16 @@
 #include <fstream>
 #include <string>
 
-using platform::IDOK;
-using platform::IDYES;
-using platform::MB_ICONERROR;
-using platform::MB_OK;
+using platform::AnswerOk;
+using platform::AnswerYes;
+using platform::BoxIconError;
+using platform::BoxOk;
 
 namespace {
 void ExpectWorkerFailure(const RecordedBox& box) {
     EXPECT_EQ(box.text, failureText);
     EXPECT_EQ(box.title, workerTitle);
-    EXPECT_EQ(box.flags, MB_OK | MB_ICONERROR);
+    EXPECT_EQ(box.flags, BoxOk | BoxIconError);
 }
 } // namespace
 
@@ -31,7 +31,7 @@ TEST_F(FaultWindowTest, HangUpDuringReadFailsAtOnceAndANewConnectWorksOnceTheDev
     // The simulator notes when each byte arrived: the last one is the end of "GBND 0".
     Sim().SetTimestamps(true);
     long long failedAfterMs = -1;
-    boxes.Expect(IDOK, [&](const RecordedBox& box) {
+    boxes.Expect(AnswerOk, [&](const RecordedBox& box) {
         ExpectWorkerFailure(box);
         const std::vector<sim::LocatorSim::TimePoint> arrived = Sim().ReceivedTimes();
         if (!arrived.empty())
@@ -51,7 +51,7 @@ TEST_F(FaultWindowTest, HangUpDuringReadFailsAtOnceAndANewConnectWorksOnceTheDev
 
     // Another read on the dead line fails at its first command and leaves the window as it was.
     const Clock::time_point reread = Clock::now();
-    boxes.Expect(IDOK, ExpectWorkerFailure);
+    boxes.Expect(AnswerOk, ExpectWorkerFailure);
     Form().BBLoad->click();
     EXPECT_LT(MillisecondsSince(reread), timeout / 2);
     EXPECT_EQ(LastLogLine(), "GANM");
@@ -59,8 +59,8 @@ TEST_F(FaultWindowTest, HangUpDuringReadFailsAtOnceAndANewConnectWorksOnceTheDev
 
     // GANM was taken before the hang-up, so the records differ and Disconnect asks; the logout
     // cannot be written and the link is closed all the same.
-    boxes.Expect(IDYES);
-    boxes.Expect(IDOK, ExpectWorkerFailure);
+    boxes.Expect(AnswerYes);
+    boxes.Expect(AnswerOk, ExpectWorkerFailure);
     Form().MMMainDisconnect->trigger();
     EXPECT_EQ(LastLogLine(), "EXIT");
     EXPECT_FALSE(Manager().IsConnected());
@@ -88,10 +88,10 @@ TEST_F(FaultWindowTest, PortHeldByAnotherProgramIsNamedAndFreeAgainOnceReleased)
     const std::string held = "Nie udało się otworzyć portu szeregowego COM1.\nPort jest używany "
                              "przez inny program (" +
                              name + ", PID " + std::to_string(getpid()) + ").";
-    boxes.Expect(IDOK, [&](const RecordedBox& box) {
+    boxes.Expect(AnswerOk, [&](const RecordedBox& box) {
         EXPECT_EQ(box.text, held);
         EXPECT_EQ(box.title, mainTitle);
-        EXPECT_EQ(box.flags, MB_OK | MB_ICONERROR);
+        EXPECT_EQ(box.flags, BoxOk | BoxIconError);
     });
     Form().MMMainConnect->trigger();
     EXPECT_TRUE(Sent().empty());
@@ -114,7 +114,7 @@ TEST_F(FaultWindowTest, PortInAnotherProgramsExclusiveModeIsSaidSoAndLeftAsItWas
     const int holder = open(Sim().SlavePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     ASSERT_GE(holder, 0);
     ASSERT_EQ(ioctl(holder, TIOCEXCL), 0);
-    boxes.Expect(IDOK, [](const RecordedBox& box) {
+    boxes.Expect(AnswerOk, [](const RecordedBox& box) {
         EXPECT_EQ(box.text, "Nie udało się otworzyć portu szeregowego COM1.\nPort jest zablokowany "
                             "do wyłącznego użytku przez inny program.");
     });

@@ -11,9 +11,9 @@
 
 namespace fs = std::filesystem;
 
-using platform::IDOK;
-using platform::MB_ICONERROR;
-using platform::MB_OK;
+using platform::AnswerOk;
+using platform::BoxIconError;
+using platform::BoxOk;
 
 namespace {
 const char* const openFailure = "Nie udało się otworzyć portu szeregowego COM1.";
@@ -111,18 +111,18 @@ TEST_P(PortFolderState, OffersOnlyWhatCanBeOpenedAndKeepsWorking) {
     const std::string missing =
         c.missing != nullptr ? (fs::path(device->Folder() + c.missing)).lexically_normal().string()
                              : "COM1";
-    boxes.Expect(IDOK, [&](const RecordedBox& box) {
+    boxes.Expect(AnswerOk, [&](const RecordedBox& box) {
         EXPECT_EQ(box.text,
                   std::string(openFailure) + "\nUrządzenie " + missing + " nie istnieje.");
         EXPECT_EQ(box.title, mainTitle);
-        EXPECT_EQ(box.flags, MB_OK | MB_ICONERROR);
+        EXPECT_EQ(box.flags, BoxOk | BoxIconError);
     });
     Form().MMMainConnect->trigger();
     EXPECT_FALSE(Manager().IsConnected());
     EXPECT_TRUE(Form().MMMainProperties->isEnabled());
 
     if (c.unreadable)
-        boxes.Expect(IDOK, [](const RecordedBox& box) {
+        boxes.Expect(AnswerOk, [](const RecordedBox& box) {
             EXPECT_EQ(box.text, "Nie udało się enumerować portów COM.\nNie możesz wybrać portu.");
         });
     std::vector<std::string> offered;
@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(Folders, PortFolderState, ::testing::ValuesIn(Cases()),
 TEST_F(FaultWindowTest, LinkToADeviceThatIsNoTerminalGivesTheOpenMessage) {
     fs::remove(device->Folder() + "/COM1");
     Link(device->Folder(), "COM1", "/dev/null");
-    boxes.Expect(IDOK, [](const RecordedBox& box) { EXPECT_EQ(box.text, openFailure); });
+    boxes.Expect(AnswerOk, [](const RecordedBox& box) { EXPECT_EQ(box.text, openFailure); });
     Form().MMMainConnect->trigger();
     EXPECT_FALSE(Manager().IsConnected());
     EXPECT_TRUE(Form().Memo1->toPlainText().isEmpty());

@@ -29,10 +29,10 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #include <malloc.h>
 #endif
 
-using platform::IDOK;
-using platform::MB_ICONERROR;
-using platform::MB_ICONWARNING;
-using platform::MB_OK;
+using platform::AnswerOk;
+using platform::BoxIconError;
+using platform::BoxIconWarning;
+using platform::BoxOk;
 
 namespace {
 const std::string readNote = "Na pobranie  urządzenie odpowiedziało:\n\t";
@@ -66,7 +66,7 @@ QString LogOf(const std::vector<std::string>& commands, const std::vector<std::s
 
 TEST_F(FaultWindowTest, GarbageInEveryReplyIsShownAsReceivedAndNotedWhereANumberBreaks) {
     Sim().SetFault("*", sim::Fault::Garbage, false);
-    boxes.Expect(IDOK);
+    boxes.Expect(AnswerOk);
     Form().MMMainConnect->trigger();
     ASSERT_TRUE(Manager().IsConnected()) << "a login reply with garbage after its status passes";
 
@@ -78,7 +78,7 @@ TEST_F(FaultWindowTest, GarbageInEveryReplyIsShownAsReceivedAndNotedWhereANumber
     EXPECT_EQ(boxes.Boxes()[0].text,
               "Log:\n\n" + readNote + timeReply + "\n" + readNote + transmissionReply + "\n");
     EXPECT_EQ(boxes.Boxes()[0].title, workerTitle);
-    EXPECT_EQ(boxes.Boxes()[0].flags, MB_OK | MB_ICONWARNING);
+    EXPECT_EQ(boxes.Boxes()[0].flags, BoxOk | BoxIconWarning);
 
     // The flags are the first three characters, so garbage after them changes nothing.
     EXPECT_EQ(Numbers()->topLevelItem(0)->checkState(0), Qt::Checked);
@@ -102,10 +102,10 @@ TEST_F(FaultWindowTest, GarbageInEveryReplyIsShownAsReceivedAndNotedWhereANumber
 
     // Nothing of it goes back: the baud rate never arrived, so the write is refused unsent.
     Sim().ClearReceived();
-    boxes.Expect(IDOK, [](const RecordedBox& box) {
+    boxes.Expect(AnswerOk, [](const RecordedBox& box) {
         EXPECT_EQ(box.text.rfind("Parametry transmisji urządzenia są ", 0), 0u) << box.text;
         EXPECT_EQ(box.title, mainTitle);
-        EXPECT_EQ(box.flags, MB_OK | MB_ICONERROR);
+        EXPECT_EQ(box.flags, BoxOk | BoxIconError);
     });
     Form().BBSave->click();
     EXPECT_TRUE(Sent().empty());
@@ -163,9 +163,9 @@ TEST_F(FaultWindowTest, EndlessMebibyteReplyIsStoppedByCancelAndItsMemoryRelease
                                    episode.heapDuring = HeapInUse();
                                    CancelOf(dialog)->click();
                                });
-        boxes.Expect(IDOK, [&](const RecordedBox& box) {
+        boxes.Expect(AnswerOk, [&](const RecordedBox& box) {
             EXPECT_EQ(box.text, failureText);
-            EXPECT_EQ(box.flags, MB_OK | MB_ICONERROR);
+            EXPECT_EQ(box.flags, BoxOk | BoxIconError);
             episode.failureShown = true;
         });
         Form().MMMainRead->trigger();
@@ -193,7 +193,7 @@ TEST_F(FaultWindowTest, MebibyteReplyThatStopsIsLoggedCutToItsStartAndLength) {
     ConnectAndRead();
     const std::string reply(std::size_t{1} << 20, 'x');
     Sim().SetReply("GANM", reply);
-    boxes.Expect(IDOK, [](const RecordedBox& box) { EXPECT_EQ(box.text, failureText); });
+    boxes.Expect(AnswerOk, [](const RecordedBox& box) { EXPECT_EQ(box.text, failureText); });
     Form().MMMainRead->trigger();
     EXPECT_EQ(LastLogLine(),
               QString(16384, QLatin1Char('x')) + QString::fromUtf8(" … (1048576 bajtów)"));
@@ -204,9 +204,9 @@ TEST_F(FaultWindowTest, MebibyteRefusalIsQuotedCutInTheBox) {
     ConnectAndRead();
     const std::string reply = "40 " + std::string(std::size_t{1} << 20, 'y') + "\r\n";
     Sim().SetReply("GTBN", reply);
-    boxes.Expect(IDOK, [&](const RecordedBox& box) {
+    boxes.Expect(AnswerOk, [&](const RecordedBox& box) {
         EXPECT_EQ(box.text, "Log:\n\n" + readNote + reply.substr(0, 200) + "…\n");
-        EXPECT_EQ(box.flags, MB_OK | MB_ICONWARNING);
+        EXPECT_EQ(box.flags, BoxOk | BoxIconWarning);
     });
     Form().MMMainRead->trigger();
     EXPECT_EQ(boxes.Boxes().size(), 1u);

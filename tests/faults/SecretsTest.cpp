@@ -162,7 +162,7 @@ TEST_F(FaultWindowTest, PasswordsReachOnlyTheDevice) {
         ControlOf<QLineEdit>(dialog, "ENew2").setText(QString::fromStdString(newPassword));
         ControlOf<QPushButton>(dialog, "BitBtn2").click();
     });
-    boxes.Expect(platform::IDOK);
+    boxes.Expect(platform::AnswerOk);
     Form().MMMainSetPassword->trigger();
     Form().BBSave->click();
     Form().MMMainSave->trigger();
@@ -215,7 +215,7 @@ TEST_P(EchoingDevice, LeavesNoPasswordOnThePageInABoxOrOnTheOutput) {
     Sim().SetReply("GANM", "40 " + password + "\r\n");
     TemporaryFolder captureFolder("nuvar-faults");
     OutputCapture capture(captureFolder.Path() + "/output");
-    boxes.Expect(platform::IDOK);
+    boxes.Expect(platform::AnswerOk);
     Form().MMMainConnect->trigger();
     const bool connected = Manager().IsConnected();
     Form().BBSave->click();
@@ -266,7 +266,7 @@ TEST_F(FaultWindowTest, RefusedLoginAfterAPasswordChangeSaysTheOldOneMayStillHol
         ControlOf<QLineEdit>(dialog, "ENew2").setText("nowe1");
         ControlOf<QPushButton>(dialog, "BitBtn2").click();
     });
-    boxes.Expect(platform::IDOK);
+    boxes.Expect(platform::AnswerOk);
     Form().MMMainSetPassword->trigger();
     Form().BBSave->click();
     Form().MMMainDisconnect->trigger();
@@ -275,8 +275,9 @@ TEST_F(FaultWindowTest, RefusedLoginAfterAPasswordChangeSaysTheOldOneMayStillHol
 
     Sim().ClearReceived();
     Sim().SetReply("PASS", "20 \r\n");
-    boxes.Expect(platform::IDOK, [](const RecordedBox& box) { EXPECT_EQ(box.text, failureText); });
-    boxes.Expect(platform::IDOK, [](const RecordedBox& box) {
+    boxes.Expect(platform::AnswerOk,
+                 [](const RecordedBox& box) { EXPECT_EQ(box.text, failureText); });
+    boxes.Expect(platform::AnswerOk, [](const RecordedBox& box) {
         EXPECT_EQ(box.text, "Nie udało się zalogować do urządzenia.\nJeśli nowego hasła nie "
                             "zapisano trwale, urządzenie może nadal mieć poprzednie hasło.");
         EXPECT_EQ(box.title, mainTitle);

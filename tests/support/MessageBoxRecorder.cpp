@@ -5,13 +5,12 @@
 #include "Cp1250Utf8.h"
 
 MessageBoxRecorder::MessageBoxRecorder() {
-    previous =
-        platform::SetMessageBoxHandler([this](const std::string& text, const std::string& title,
+    previous = platform::SetBoxHandler([this](const std::string& text, const std::string& title,
                                               unsigned flags) { return Show(text, title, flags); });
 }
 
 MessageBoxRecorder::~MessageBoxRecorder() {
-    platform::SetMessageBoxHandler(std::move(previous));
+    platform::SetBoxHandler(std::move(previous));
     EXPECT_EQ(nextExpected, expected.size()) << "expected message boxes that were never shown";
 }
 
@@ -30,7 +29,8 @@ int MessageBoxRecorder::Show(const std::string& text, const std::string& title, 
     }
     if (!allowAny)
         ADD_FAILURE() << "unexpected message box \"" << box.title << "\": " << box.text;
-    return allowAny ? anyAnswer
-                    : ((flags & platform::MB_BUTTONMASK) == platform::MB_YESNO ? platform::IDNO
-                                                                               : platform::IDOK);
+    return allowAny
+               ? anyAnswer
+               : ((flags & platform::BoxButtonMask) == platform::BoxYesNo ? platform::AnswerNo
+                                                                          : platform::AnswerOk);
 }

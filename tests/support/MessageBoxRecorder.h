@@ -22,9 +22,9 @@ public:
     ~MessageBoxRecorder(); // puts the previous one back; fails the test on unused expectations
 
     // The next box is expected; it gets `answer`, and `onShow` runs while it is "open".
-    void Expect(int answer = platform::IDOK, OnShow onShow = {});
+    void Expect(int answer = platform::AnswerOk, OnShow onShow = {});
     // Any further box is answered with `answer` without failing the test.
-    void AllowAny(int answer = platform::IDOK) { allowAny = true, anyAnswer = answer; }
+    void AllowAny(int answer = platform::AnswerOk) { allowAny = true, anyAnswer = answer; }
 
     const std::vector<RecordedBox>& Boxes() const { return boxes; }
     void Clear() { boxes.clear(); }
@@ -40,6 +40,6 @@ private:
     size_t nextExpected = 0;
     std::vector<RecordedBox> boxes;
     bool allowAny = false;
-    int anyAnswer = platform::IDOK;
-    platform::MessageBoxHandler previous;
+    int anyAnswer = platform::AnswerOk;
+    platform::BoxHandler previous;
 };

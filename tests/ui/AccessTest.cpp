@@ -165,7 +165,7 @@ TEST_F(MainWindowTest, QuestionBoxAndContextMenuSpeakPolish) {
     CDeviceConf changed = Manager().EditConf();
     changed.timeHole = 600;
     ASSERT_TRUE(Manager().SetConf(changed));
-    const platform::MessageBoxHandler recorder = platform::SetMessageBoxHandler({});
+    const platform::BoxHandler recorder = platform::SetBoxHandler({});
     platform::InstallQtMessageBox();
     QStringList buttons;
     QTimer::singleShot(0, [&] {
@@ -176,7 +176,7 @@ TEST_F(MainWindowTest, QuestionBoxAndContextMenuSpeakPolish) {
         box->button(QMessageBox::No)->click();
     });
     Form().MMMainDisconnect->trigger();
-    platform::SetMessageBoxHandler(recorder);
+    platform::SetBoxHandler(recorder);
     buttons.sort();
     EXPECT_EQ(buttons, (QStringList{QStringLiteral("Nie"), QStringLiteral("Tak")}));
     EXPECT_TRUE(Manager().IsConnected()) << "Nie keeps the connection";

@@ -10,9 +10,9 @@
 #include <QEvent>
 #include <functional>
 
-using platform::IDOK;
-using platform::MB_ICONERROR;
-using platform::MB_OK;
+using platform::AnswerOk;
+using platform::BoxIconError;
+using platform::BoxOk;
 
 namespace {
 std::string ConversionText(char separator) {
@@ -46,10 +46,10 @@ protected:
     // The write command as the user gives it; not connected, so a write task that started by
     // mistake would show the worker's failure box, which nobody expects.
     void WriteExpectingBox(const std::string& text) {
-        boxes.Expect(IDOK, [text](const RecordedBox& box) {
+        boxes.Expect(AnswerOk, [text](const RecordedBox& box) {
             EXPECT_EQ(box.text, text);
             EXPECT_EQ(box.title, mainTitle);
-            EXPECT_EQ(box.flags, MB_OK | MB_ICONERROR);
+            EXPECT_EQ(box.flags, BoxOk | BoxIconError);
         });
         window->MMMainWriteClick();
         EXPECT_EQ(boxes.Boxes().size(), 1u);
@@ -249,10 +249,10 @@ TEST_P(TransmissionRefusal, SaysWhetherTheParametersAreUnknownOrWrong) {
         ASSERT_EQ(Manager().EditConf().stopBits, c.stopBits);
     }
     const int32_t timeHole = Manager().EditConf().timeHole;
-    boxes.Expect(IDOK, [&c](const RecordedBox& box) {
+    boxes.Expect(AnswerOk, [&c](const RecordedBox& box) {
         EXPECT_EQ(box.text, c.sentence);
         EXPECT_EQ(box.title, mainTitle);
-        EXPECT_EQ(box.flags, MB_OK | MB_ICONERROR);
+        EXPECT_EQ(box.flags, BoxOk | BoxIconError);
     });
     window->MMMainWriteClick();
     EXPECT_EQ(Manager().EditConf().timeHole, timeHole) << "a refused record is not taken";
@@ -270,7 +270,7 @@ TEST_F(MainWindowTest, LoginPasswordTooLongForTheDeviceIsNamed) {
     const std::string longPassword = "0123456789abcdef";
     UsePassword(longPassword);
     ConnectAndRead();
-    boxes.Expect(IDOK, [](const RecordedBox& box) {
+    boxes.Expect(AnswerOk, [](const RecordedBox& box) {
         EXPECT_EQ(box.text, "Hasło urządzenia jest dłuższe niż 15 znaków: ustaw krótsze hasło.");
     });
     Form().MMMainWrite->trigger();
@@ -281,10 +281,10 @@ TEST_F(PagesTest, NumberListHoldsAtMostThreeEntries) {
     ShowCounter counter;
     addNumber->installEventFilter(&counter);
     ASSERT_EQ(Numbers()->topLevelItemCount(), 3);
-    boxes.Expect(IDOK, [](const RecordedBox& box) {
+    boxes.Expect(AnswerOk, [](const RecordedBox& box) {
         EXPECT_EQ(box.text, "Możesz posiadać do 3 numerów autoryzowanych.");
         EXPECT_EQ(box.title, mainTitle);
-        EXPECT_EQ(box.flags, MB_OK | MB_ICONERROR);
+        EXPECT_EQ(box.flags, BoxOk | BoxIconError);
     });
     Form().SBAddNumber->click();
     EXPECT_EQ(counter.shown, 0) << "the number dialog is not shown";

@@ -13,7 +13,7 @@
 #include <functional>
 #include <vector>
 
-using platform::IDOK;
+using platform::AnswerOk;
 
 namespace {
 
@@ -83,7 +83,7 @@ protected:
     }
 
     void ExpectFailedTaskBox() {
-        boxes.Expect(IDOK, [](const RecordedBox& box) {
+        boxes.Expect(AnswerOk, [](const RecordedBox& box) {
             EXPECT_EQ(box.text, "Wystąpił błąd podczas wysyłania danych.");
         });
     }
@@ -104,7 +104,7 @@ TEST_F(Reentry, CommandsPressedDuringTheLoginReachNoHandler) {
         },
         [&pressed] { return pressed == 3; });
     ExpectFailedTaskBox();
-    boxes.Expect(IDOK, [](const RecordedBox& box) {
+    boxes.Expect(AnswerOk, [](const RecordedBox& box) {
         EXPECT_EQ(box.text, "Nie udało się zalogować do urządzenia.");
     });
     Form().MMMainConnect->trigger();

@@ -11,14 +11,14 @@
 #include <filesystem>
 #include <functional>
 
-using platform::IDNO;
-using platform::IDOK;
-using platform::IDYES;
-using platform::MB_ICONERROR;
-using platform::MB_ICONQUESTION;
-using platform::MB_ICONWARNING;
-using platform::MB_OK;
-using platform::MB_YESNO;
+using platform::AnswerNo;
+using platform::AnswerOk;
+using platform::AnswerYes;
+using platform::BoxIconError;
+using platform::BoxIconQuestion;
+using platform::BoxIconWarning;
+using platform::BoxOk;
+using platform::BoxYesNo;
 
 namespace {
 // Read when used: a namespace-scope copy could be made before the library's own is initialised.
@@ -144,18 +144,18 @@ TEST_P(DisconnectAfterWrite, AsksAndNoKeepsTheLinkWhileYesLogsOut) {
     ConnectAndRead();
     Form().ETimeHole->setText("600");
     Sim().SetFault(GetParam().command, GetParam().fault);
-    boxes.Expect(IDOK, [](const RecordedBox& box) {
+    boxes.Expect(AnswerOk, [](const RecordedBox& box) {
         EXPECT_EQ(box.text.rfind(GetParam().workerText, 0), 0u) << box.text;
-        EXPECT_EQ(box.flags, MB_OK | GetParam().workerFlags);
+        EXPECT_EQ(box.flags, BoxOk | GetParam().workerFlags);
     });
     Form().MMMainWrite->trigger();
     ASSERT_TRUE(Manager().IsModified());
 
     Sim().ClearReceived();
-    boxes.Expect(IDNO, [](const RecordedBox& box) {
+    boxes.Expect(AnswerNo, [](const RecordedBox& box) {
         EXPECT_EQ(box.text, disconnectQuestion);
         EXPECT_EQ(box.title, mainTitle);
-        EXPECT_EQ(box.flags, MB_YESNO | MB_ICONQUESTION);
+        EXPECT_EQ(box.flags, BoxYesNo | BoxIconQuestion);
     });
     Form().MMMainDisconnect->trigger();
     EXPECT_TRUE(Sent().empty());
@@ -163,7 +163,7 @@ TEST_P(DisconnectAfterWrite, AsksAndNoKeepsTheLinkWhileYesLogsOut) {
     EXPECT_TRUE(Form().MMMainDisconnect->isEnabled());
     EXPECT_TRUE(Form().BBSave->isEnabled());
 
-    boxes.Expect(IDYES);
+    boxes.Expect(AnswerYes);
     Form().MMMainDisconnect->trigger();
     EXPECT_EQ(Sent(), CommandLines({"EXIT"}));
     EXPECT_FALSE(Manager().IsConnected());
@@ -175,23 +175,23 @@ INSTANTIATE_TEST_SUITE_P(
     Writes, DisconnectAfterWrite,
     ::testing::Values(UnfinishedWrite{"PartlyRefused", "STBN", sim::Fault::Refuse,
                                       "Log:\n\nNa zapis  urządzenie odpowiedziało:\n\t",
-                                      MB_ICONWARNING},
+                                      BoxIconWarning},
                       UnfinishedWrite{"BrokenOff", "SNMK", sim::Fault::Silent,
-                                      "Wystąpił błąd podczas wysyłania danych.", MB_ICONERROR}),
+                                      "Wystąpił błąd podczas wysyłania danych.", BoxIconError}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindowTest, RefusedLoginShowsTheWorkersBoxThenTheWindowsAndStaysDisconnected) {
     sim::DeviceSettings settings;
     settings.password = "inne";
     StartDevice(settings);
-    boxes.Expect(IDOK, [](const RecordedBox& box) {
+    boxes.Expect(AnswerOk, [](const RecordedBox& box) {
         EXPECT_EQ(box.text, "Wystąpił błąd podczas wysyłania danych.");
         EXPECT_EQ(box.title, "Błąd danych");
     });
-    boxes.Expect(IDOK, [this](const RecordedBox& box) {
+    boxes.Expect(AnswerOk, [this](const RecordedBox& box) {
         EXPECT_EQ(box.text, "Nie udało się zalogować do urządzenia.");
         EXPECT_EQ(box.title, mainTitle);
-        EXPECT_EQ(box.flags, MB_OK | MB_ICONERROR);
+        EXPECT_EQ(box.flags, BoxOk | BoxIconError);
         EXPECT_FALSE(Manager().IsConnected()) << "the link is closed before the window's box";
     });
     Form().MMMainConnect->trigger();
@@ -205,11 +205,11 @@ TEST_F(MainWindowTest, RefusedLoginShowsTheWorkersBoxThenTheWindowsAndStaysDisco
 
 TEST_F(MainWindowTest, PortThatCannotBeOpenedIsNamedInTheMessage) {
     std::filesystem::remove(device->Folder() + "/COM1");
-    boxes.Expect(IDOK, [](const RecordedBox& box) {
+    boxes.Expect(AnswerOk, [](const RecordedBox& box) {
         EXPECT_EQ(box.text, "Nie udało się otworzyć portu szeregowego COM1.\n"
                             "Urządzenie COM1 nie istnieje.");
         EXPECT_EQ(box.title, mainTitle);
-        EXPECT_EQ(box.flags, MB_OK | MB_ICONERROR);
+        EXPECT_EQ(box.flags, BoxOk | BoxIconError);
     });
     Form().MMMainConnect->trigger();
     EXPECT_TRUE(Sent().empty());
@@ -221,7 +221,7 @@ TEST_F(MainWindowTest, PortThatCannotBeOpenedIsNamedInTheMessage) {
 
 TEST_F(MainWindowTest, ReadThatFailsAfterLoginLeavesTheWindowConnectedWithPagesRefreshed) {
     Sim().SetFault("GBND 2", sim::Fault::Silent);
-    boxes.Expect(IDOK, [](const RecordedBox& box) {
+    boxes.Expect(AnswerOk, [](const RecordedBox& box) {
         EXPECT_EQ(box.text, "Wystąpił błąd podczas wysyłania danych.");
     });
     ASSERT_EQ(Form().ETimeHole->text(), "300");

@@ -221,10 +221,10 @@ TEST(TerminationSignals, LaterBoxesAreAnsweredAsWithNoBoxAtAll) {
     const TerminationSignals stopRequests;
     QTimer::singleShot(0, [] { std::raise(SIGTERM); });
     EXPECT_EQ(RunEventLoop(), 0);
-    EXPECT_EQ(platform::MessageBox("a", "b", platform::MB_YESNO | platform::MB_ICONQUESTION),
-              platform::IDNO);
-    EXPECT_EQ(platform::MessageBox("a", "b", platform::MB_OK | platform::MB_ICONERROR),
-              platform::IDOK);
+    EXPECT_EQ(platform::ShowBox("a", "b", platform::BoxYesNo | platform::BoxIconQuestion),
+              platform::AnswerNo);
+    EXPECT_EQ(platform::ShowBox("a", "b", platform::BoxOk | platform::BoxIconError),
+              platform::AnswerOk);
     EXPECT_TRUE(recorder.Boxes().empty());
 }
 

@@ -22,7 +22,7 @@ namespace {
 int PrintBox(const std::string& text, const std::string& title, unsigned) {
     std::fprintf(stderr, "box \"%s\": %s\n", platform::FromCp1250(title).toStdString().c_str(),
                  platform::FromCp1250(text).toStdString().c_str());
-    return platform::IDOK;
+    return platform::AnswerOk;
 }
 } // namespace
 
@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
     platform::InstallQtSynchronize();
-    platform::SetMessageBoxHandler(PrintBox);
+    platform::SetBoxHandler(PrintBox);
     platform::SetDecimalSeparator(',');
     sim::DeviceSettings settings;
     settings.numbers = {"48600100200", "48500600700", ""};

@@ -12,14 +12,14 @@ namespace platform {
 namespace {
 
 QMessageBox::Icon IconOf(unsigned flags) {
-    switch (flags & MB_ICONMASK) {
-    case MB_ICONERROR:
+    switch (flags & BoxIconMask) {
+    case BoxIconError:
         return QMessageBox::Critical;
-    case MB_ICONWARNING:
+    case BoxIconWarning:
         return QMessageBox::Warning;
-    case MB_ICONQUESTION:
+    case BoxIconQuestion:
         return QMessageBox::Question;
-    case MB_ICONINFORMATION:
+    case BoxIconInformation:
         return QMessageBox::Information;
     default:
         return QMessageBox::NoIcon;
@@ -32,7 +32,7 @@ int ShowQtBox(const std::string& text, const std::string& title, unsigned flags)
                     parent);
     // Device replies end up in these texts; they must never be read as markup.
     box.setTextFormat(Qt::PlainText);
-    const bool yesNo = (flags & MB_BUTTONMASK) == MB_YESNO;
+    const bool yesNo = (flags & BoxButtonMask) == BoxYesNo;
     if (yesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
@@ -44,19 +44,19 @@ int ShowQtBox(const std::string& text, const std::string& title, unsigned flags)
     box.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     const int answer = box.exec();
     if (yesNo) {
-        return answer == QMessageBox::Yes ? IDYES : IDNO;
+        return answer == QMessageBox::Yes ? AnswerYes : AnswerNo;
     }
-    return IDOK;
+    return AnswerOk;
 }
 
 } // namespace
 
 void InstallQtMessageBox() {
-    SetMessageBoxHandler(ShowQtBox);
+    SetBoxHandler(ShowQtBox);
 }
 
 int ShowMessage(const QString& text, const QString& title, unsigned flags) {
-    return MessageBox(ToCp1250(text), ToCp1250(title), flags);
+    return ShowBox(ToCp1250(text), ToCp1250(title), flags);
 }
 
 } // namespace platform
