@@ -20,6 +20,12 @@ set(nuvar_qt_plugins
 )
 set(nuvar_qt_test_plugins Qt6::QOffscreenIntegrationPlugin platforms)
 
+# From the host's qt6-translations-l10n: the translations do not depend on the platform.
+macro(nuvar_find_qtbase_pl)
+  find_file(NUVAR_QTBASE_PL qtbase_pl.qm PATHS /usr/share/qt6/translations NO_DEFAULT_PATH
+    NO_CMAKE_FIND_ROOT_PATH)
+endmacro()
+
 # Copies the runtime into the build's bin/: the programs and suites built there depend on it.
 # Qt's test library goes too when the suites are built; it is not installed.
 function(nuvar_add_windows_runtime_target)
@@ -42,6 +48,12 @@ function(nuvar_add_windows_runtime_target)
     list(APPEND commands COMMAND ${CMAKE_COMMAND} -E copy_if_different
       $<TARGET_FILE:${plugin}> ${dir}/${folder})
   endwhile()
+  # The suites check Qt's own texts in Polish, as the installed program shows them.
+  nuvar_find_qtbase_pl()
+  if(NUVAR_QTBASE_PL)
+    list(APPEND commands COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}/translations
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${NUVAR_QTBASE_PL} ${dir}/translations)
+  endif()
   add_custom_target(nuvar_windows_runtime ${commands} VERBATIM)
 endfunction()
 
@@ -55,9 +67,7 @@ function(nuvar_install_windows_runtime)
     list(POP_FRONT plugins plugin folder)
     install(FILES $<TARGET_FILE:${plugin}> DESTINATION ${folder})
   endwhile()
-  # From the host's qt6-translations-l10n: the translations do not depend on the platform.
-  find_file(NUVAR_QTBASE_PL qtbase_pl.qm PATHS /usr/share/qt6/translations NO_DEFAULT_PATH
-    NO_CMAKE_FIND_ROOT_PATH)
+  nuvar_find_qtbase_pl()
   if(NUVAR_QTBASE_PL)
     install(FILES ${NUVAR_QTBASE_PL} DESTINATION translations)
   else()

@@ -28,6 +28,7 @@ public:
     using DetectionSource = std::function<bool(std::vector<DetectedDevice>& devices)>;
 
     // The folder of COMn links: $XDG_CONFIG_HOME/nuvar-konfigurator/ports, or under ~/.config.
+    // On Windows the registry key below HKEY_LOCAL_MACHINE that lists the ports: SERIALCOMM's.
     static std::string DefaultFolder();
 
     // The process-wide map that RS232 resolves names through.

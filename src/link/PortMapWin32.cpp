@@ -1,6 +1,7 @@
 // The port map's source on Windows: the serial ports that the system registered under
 // HKEY_LOCAL_MACHINE\HARDWARE\DEVICEMAP\SERIALCOMM, read only. Windows has no folder of links
-// and no sysfs, so both of those stay empty.
+// and no sysfs: the map's folder is that key's path instead, so a test can give the map a key of
+// its own, and detection stays empty.
 #include "PortMap.h"
 
 #define WIN32_LEAN_AND_MEAN
@@ -52,16 +53,16 @@ bool ReadText(HKEY key, const char* name, std::string& text) {
 } // namespace
 
 std::string PortMap::DefaultFolder() {
-    return {};
+    return "HARDWARE\\DEVICEMAP\\SERIALCOMM";
 }
 
 PortMap::DetectionSource PortMap::SysfsDetection(std::string /*sysfsRoot*/) {
     return {};
 }
 
-bool PortMap::ReadFolder(const std::string& /*folder*/, std::vector<PortEntry>& entries) {
+bool PortMap::ReadFolder(const std::string& folder, std::vector<PortEntry>& entries) {
     RegistryKey key;
-    if (!key.OpenForReading(HKEY_LOCAL_MACHINE, "HARDWARE\\DEVICEMAP\\SERIALCOMM"))
+    if (!key.OpenForReading(HKEY_LOCAL_MACHINE, folder.c_str()))
         return false;
     // A value name has at most 16383 characters.
     std::string name(16384, '\0');

@@ -10,7 +10,6 @@
 #include "PortFolder.h"
 #include "PortMap.h"
 #include "SimPort.h"
-#include "WineSkip.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -30,11 +29,6 @@ const std::string ConversionMessage = "Jedna z wartości liczbowych nie jest pop
 
 class PropertiesDialog : public ::testing::Test {
 protected:
-    void SetUp() override {
-        NUVAR_SKIP_UNDER_WINE("the ports offered are those wine registered (the simulators'), "
-                              "never the ones the test puts into its own port folder");
-    }
-
     QComboBox& List(const char* name) { return Find<QComboBox>(dialog, name); }
     QLineEdit& Password() { return Find<QLineEdit>(dialog, "EPassword"); }
     void PressOk() { Find<QPushButton>(dialog, "BBOK").click(); }
@@ -118,7 +112,7 @@ TEST_F(PropertiesDialog, PortsAreSortedIgnoringCaseWithTheirDevices) {
         EXPECT_TRUE(List("CBPort")
                         .itemData(i, Qt::ToolTipRole)
                         .toString()
-                        .contains(QString::fromStdString(ports.DevicePath())))
+                        .contains(QString::fromStdString(ports.DeviceOf(Items()[i]))))
             << i;
     EXPECT_TRUE(boxes.Boxes().empty());
     dialog.reject();
@@ -153,7 +147,7 @@ TEST_F(PropertiesDialog, PortsThatComeAndGoWhileOpenShowInTheList) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return listed("COM3"); }, 5000)) << "COM3 never appeared";
     EXPECT_EQ(Items(), (std::vector<std::string>{"COM2", "COM3", "COM4"}));
     const int com3 = List("CBPort").findText(QStringLiteral("COM3"));
-    const QString device = QString::fromStdString(ports.DevicePath());
+    const QString device = QString::fromStdString(ports.DeviceOf("COM3"));
     EXPECT_TRUE(
         List("CBPort").itemData(com3, Qt::AccessibleDescriptionRole).toString().contains(device));
     EXPECT_TRUE(List("CBPort").itemData(com3, Qt::ToolTipRole).toString().contains(device));
@@ -163,7 +157,8 @@ TEST_F(PropertiesDialog, PortsThatComeAndGoWhileOpenShowInTheList) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !listed("COM2"); }, 5000)) << "COM2 never went";
     EXPECT_EQ(Items(), (std::vector<std::string>{"COM3", "COM4"}));
     EXPECT_EQ(List("CBPort").currentText(), QStringLiteral("COM4")) << "the chosen port stays";
-    EXPECT_TRUE(List("CBPort").accessibleDescription().contains(device));
+    EXPECT_TRUE(List("CBPort").accessibleDescription().contains(
+        QString::fromStdString(ports.DeviceOf("COM4"))));
     EXPECT_TRUE(boxes.Boxes().empty());
     dialog.reject();
 

@@ -5,10 +5,13 @@
 
 #include "Cp1250.h"
 #include "QtText.h"
+#include "WineSkip.h"
 
 // Qt's own windows-1250 decoder decides each of the 256 bytes: a table that merely round-trips
 // could have any two characters swapped.
 TEST(QtText, EveryByteAsQtsWindows1250DecoderHasIt) {
+    NUVAR_SKIP_UNDER_WINE("Qt for Windows built without ICU decodes no windows-1250; the platform "
+                          "suite checks every byte against the system's code page 1250 there");
     QStringDecoder decoder("windows-1250");
     ASSERT_TRUE(decoder.isValid()) << "this Qt has no windows-1250 decoder";
     for (int b = 0; b < 256; ++b) {

@@ -3,10 +3,13 @@
 #include "FaultWindow.h"
 
 #include "Rs232.h"
+#include "WineSkip.h"
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
+#endif
 
 #include <fstream>
 #include <string>
@@ -42,7 +45,10 @@ TEST_F(FaultWindowTest, HangUpDuringReadFailsAtOnceAndANewConnectWorksOnceTheDev
     ASSERT_TRUE(Sim().HungUp());
     EXPECT_EQ(Sent(), CommandLines({"PASS " + CConnOptions::DefaultPassword(), "GANM", "GBND 0"}));
     ASSERT_GE(failedAfterMs, 0);
+#ifndef _WIN32
+    // Wine's serial read waits out its timeout on a line that hung up; Linux reports it at once.
     EXPECT_LT(failedAfterMs, timeout / 2) << "the hang-up was not seen before the read timeout";
+#endif
     // The login had succeeded, so the window is connected and shows the record the read left.
     EXPECT_TRUE(Manager().IsConnected());
     EXPECT_TRUE(Form().MMMainDisconnect->isEnabled());
@@ -80,14 +86,16 @@ TEST_F(FaultWindowTest, HangUpDuringReadFailsAtOnceAndANewConnectWorksOnceTheDev
 
 // The holder is a port of this process, and its lock file names this process.
 TEST_F(FaultWindowTest, PortHeldByAnotherProgramIsNamedAndFreeAgainOnceReleased) {
+    NUVAR_SKIP_UNDER_WINE("wine opens a COM port a second time, where Windows refuses it");
+#ifndef _WIN32
     RS232 holder;
-    ASSERT_TRUE(holder.Configure("COM1", 9600, 0, 1, 300));
+    ASSERT_TRUE(holder.Configure(Port(), 9600, 0, 1, 300));
     ASSERT_TRUE(holder.Open());
     std::string name;
     std::getline(std::ifstream("/proc/self/comm"), name);
-    const std::string held = "Nie udało się otworzyć portu szeregowego COM1.\nPort jest używany "
-                             "przez inny program (" +
-                             name + ", PID " + std::to_string(getpid()) + ").";
+    const std::string held = "Nie udało się otworzyć portu szeregowego " + Port() +
+                             ".\nPort jest używany przez inny program (" + name + ", PID " +
+                             std::to_string(getpid()) + ").";
     boxes.Expect(AnswerOk, [&](const RecordedBox& box) {
         EXPECT_EQ(box.text, held);
         EXPECT_EQ(box.title, mainTitle);
@@ -106,11 +114,14 @@ TEST_F(FaultWindowTest, PortHeldByAnotherProgramIsNamedAndFreeAgainOnceReleased)
     EXPECT_TRUE(Manager().IsConnected());
     EXPECT_EQ(Sent(), ConnectLines(CConnOptions::DefaultPassword()));
     EXPECT_EQ(boxes.Boxes().size(), 1u);
+#endif
 }
 
 // Another program that set the line to exclusive use (here by hand, with no lock file) keeps it:
 // the window says why, and the mode is still set afterwards.
 TEST_F(FaultWindowTest, PortInAnotherProgramsExclusiveModeIsSaidSoAndLeftAsItWas) {
+    NUVAR_SKIP_UNDER_WINE("the exclusive mode is a terminal's ioctl on the Linux side of the line");
+#ifndef _WIN32
     const int holder = open(Sim().SlavePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     ASSERT_GE(holder, 0);
     ASSERT_EQ(ioctl(holder, TIOCEXCL), 0);
@@ -130,4 +141,5 @@ TEST_F(FaultWindowTest, PortInAnotherProgramsExclusiveModeIsSaidSoAndLeftAsItWas
     Form().MMMainConnect->trigger();
     EXPECT_TRUE(Manager().IsConnected());
     EXPECT_EQ(boxes.Boxes().size(), 1u);
+#endif
 }

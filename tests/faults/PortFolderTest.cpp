@@ -3,11 +3,16 @@
 #include "FaultWindow.h"
 
 #include "FormProperties.h"
+#include "WineSkip.h"
 
 #include <QComboBox>
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
+
+// Windows lists its ports in the registry: a folder of links means nothing there.
+#define SKIP_WITHOUT_PORT_FOLDER()                                                                 \
+    NUVAR_SKIP_UNDER_WINE("the ports are the registry's, not links in a port folder")
 
 namespace fs = std::filesystem;
 
@@ -71,7 +76,11 @@ const std::vector<FolderCase>& Cases() {
              Link(folder, "COM1", plain);
              Link(folder, "COM2", folder + "/..");
              const std::string pipe = folder + "/../pipe";
+#ifdef _WIN32
+             FAIL() << "no named pipe in a folder on Windows: " << pipe;
+#else
              ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+#endif
              Link(folder, "COM3", pipe);
          },
          {"COM4"},
@@ -104,6 +113,7 @@ std::vector<std::string> Items(QComboBox& list) {
 class PortFolderState : public FaultWindowTest, public ::testing::WithParamInterface<FolderCase> {};
 
 TEST_P(PortFolderState, OffersOnlyWhatCanBeOpenedAndKeepsWorking) {
+    SKIP_WITHOUT_PORT_FOLDER();
     const FolderCase& c = GetParam();
     c.arrange(device->Folder(), Sim());
     ASSERT_FALSE(HasFatalFailure());
@@ -155,6 +165,7 @@ INSTANTIATE_TEST_SUITE_P(Folders, PortFolderState, ::testing::ValuesIn(Cases()),
 // A character device that is no terminal passes for a port by its file type; opening it is what
 // fails, and the window says so.
 TEST_F(FaultWindowTest, LinkToADeviceThatIsNoTerminalGivesTheOpenMessage) {
+    SKIP_WITHOUT_PORT_FOLDER();
     fs::remove(device->Folder() + "/COM1");
     Link(device->Folder(), "COM1", "/dev/null");
     boxes.Expect(AnswerOk, [](const RecordedBox& box) { EXPECT_EQ(box.text, openFailure); });

@@ -6,7 +6,6 @@
 #include <QComboBox>
 #include <cstddef>
 #include <fstream>
-#include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define FAULTS_ADDRESS_SANITIZER 1
@@ -43,10 +42,17 @@ std::string ArgumentOf(const std::string& reply) {
 }
 
 // Bytes the program holds on its heap now; a sanitizer's allocator keeps freed blocks aside, so
-// it is asked for what is still allocated.
+// it is asked for what is still allocated. On Windows the C library's heap is walked.
 std::size_t HeapInUse() {
 #ifdef FAULTS_SANITIZER_HEAP
     return __sanitizer_get_current_allocated_bytes();
+#elif defined(_WIN32)
+    std::size_t used = 0;
+    _HEAPINFO entry{};
+    while (_heapwalk(&entry) == _HEAPOK)
+        if (entry._useflag == _USEDENTRY)
+            used += entry._size;
+    return used;
 #else
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;

@@ -5,6 +5,7 @@
 
 #include "FormProperties.h"
 #include "FormSetPassword.h"
+#include "ScopedEnvironment.h"
 #include "TemporaryFolder.h"
 
 #include <QLineEdit>
@@ -15,7 +16,11 @@
 #include <map>
 #include <sstream>
 #include <sys/stat.h>
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -23,43 +28,42 @@ namespace {
 const std::string loginPassword = "Lg7#tajne!";
 const std::string newPassword = "Nw9$sekret";
 
-// Sets a variable for one scope and puts the old value back.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* variableName, const std::string& value) : name(variableName) {
-        if (const char* old = std::getenv(name))
-            previous = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedVariable() {
-        if (previous)
-            setenv(name, previous->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    const char* name;
-    std::optional<std::string> previous;
-};
+#ifdef _WIN32
+constexpr int closeOnExec = O_NOINHERIT;
+#else
+constexpr int closeOnExec = O_CLOEXEC;
+#endif
 
 // Every entry below a folder, the folder included: its kind, times, size, and its contents or
 // link target.
 std::map<std::string, std::string> Snapshot(const std::string& root) {
     std::map<std::string, std::string> entries;
     auto describe = [&](const fs::path& path) {
+        std::ostringstream text;
+#ifdef _WIN32
+        // No change time on Windows; the kind, the size and the last write say what changed.
+        std::error_code error;
+        const fs::file_status status = fs::symlink_status(path, error);
+        if (error)
+            return;
+        text << static_cast<int>(status.type()) << ' '
+             << fs::last_write_time(path, error).time_since_epoch().count();
+        if (fs::is_symlink(status))
+            text << " -> " << fs::read_symlink(path, error).string();
+        if (fs::is_regular_file(status))
+            text << ' ' << fs::file_size(path, error) << '\n'
+                 << std::ifstream(path, std::ios::binary).rdbuf();
+#else
         struct stat info {};
         if (lstat(path.c_str(), &info) != 0)
             return;
-        std::ostringstream text;
         text << info.st_mode << ' ' << info.st_size << ' ' << info.st_mtim.tv_sec << '.'
              << info.st_mtim.tv_nsec << ' ' << info.st_ctim.tv_sec << '.' << info.st_ctim.tv_nsec;
         if (S_ISLNK(info.st_mode))
             text << " -> " << fs::read_symlink(path).string();
         if (S_ISREG(info.st_mode))
             text << '\n' << std::ifstream(path).rdbuf();
+#endif
         entries[path.string()] = text.str();
     };
     describe(root);
@@ -81,7 +85,7 @@ public:
         std::fflush(nullptr);
         savedOut = dup(1);
         savedErr = dup(2);
-        const int capture = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        const int capture = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | closeOnExec, 0600);
         dup2(capture, 1);
         dup2(capture, 2);
         close(capture);
@@ -124,12 +128,19 @@ TEST_F(FaultWindowTest, PasswordsReachOnlyTheDevice) {
     sim::DeviceSettings settings;
     settings.password = loginPassword;
     StartDevice(settings);
-    const std::string configHome = std::getenv("XDG_CONFIG_HOME");
     const char* const prefix = "nuvar-faults";
     TemporaryFolder home(prefix), data(prefix), cache(prefix), state(prefix), runtime(prefix),
         temporary(prefix), work(prefix), captureFolder(prefix);
     const fs::path previousDirectory = fs::current_path();
-    const ScopedVariable variables[] = {
+#ifdef _WIN32
+    // The folders a Windows program is pointed at by its environment.
+    const ScopedEnvironment variables[] = {
+        {"USERPROFILE", home.Path()},  {"APPDATA", data.Path()},   {"LOCALAPPDATA", cache.Path()},
+        {"PROGRAMDATA", state.Path()}, {"TEMP", temporary.Path()}, {"TMP", runtime.Path()},
+    };
+    std::vector<std::string> watched;
+#else
+    const ScopedEnvironment variables[] = {
         {"HOME", home.Path()},
         {"XDG_DATA_HOME", data.Path()},
         {"XDG_CACHE_HOME", cache.Path()},
@@ -137,10 +148,12 @@ TEST_F(FaultWindowTest, PasswordsReachOnlyTheDevice) {
         {"XDG_RUNTIME_DIR", runtime.Path()},
         {"TMPDIR", temporary.Path()},
     };
+    std::vector<std::string> watched = {std::getenv("XDG_CONFIG_HOME")};
+#endif
     fs::current_path(work.Path());
-    const std::vector<std::string> watched = {configHome,       home.Path(),  data.Path(),
-                                              cache.Path(),     state.Path(), runtime.Path(),
-                                              temporary.Path(), work.Path()};
+    for (const TemporaryFolder* folder :
+         {&home, &data, &cache, &state, &runtime, &temporary, &work})
+        watched.push_back(folder->Path());
     std::map<std::string, std::string> before;
     for (const std::string& folder : watched)
         before.merge(Snapshot(folder));

@@ -48,6 +48,10 @@ void PortFolder::Link(const std::string& name) {
     Link(name, DevicePath());
 }
 
+std::string PortFolder::DeviceOf(const std::string&) {
+    return DevicePath();
+}
+
 const std::string& PortFolder::DevicePath() {
     if (master < 0) {
         master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);

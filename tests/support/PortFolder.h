@@ -1,6 +1,6 @@
-// A port-map folder of the test's own, installed in the process-wide map with detection off; the
-// ports' lock files go into a folder of the test's own too. The map gets its previous folder back
-// when the fixture goes.
+// A port-map folder of the test's own (on Windows a registry key), installed in the process-wide
+// map with detection off; the ports' lock files go into a folder of the test's own too. The map
+// gets its previous folder back when the fixture goes.
 #pragma once
 
 #include <string>
@@ -25,6 +25,8 @@ public:
     // A link `name` to a pseudo-terminal the folder holds open, opened on first use.
     void Link(const std::string& name);
     const std::string& DevicePath();
+    // The device that Link(name) lets `name` stand for.
+    std::string DeviceOf(const std::string& name);
     // Puts a regular file where the folder was, so the folder can no longer be listed.
     void MakeUnreadable() const;
 

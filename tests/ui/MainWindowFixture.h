@@ -1,5 +1,5 @@
-// A main window with its number dialog, its manager pointed at a simulated locator on COM1 with
-// a short read timeout, and every message box recorded.
+// A main window with its number dialog, its manager pointed at a simulated locator (COM1, or the
+// port the pool lends under wine) with a short read timeout, and every message box recorded.
 #pragma once
 
 #include "CConnOptions.h"
@@ -34,6 +34,7 @@ protected:
         addNumber = std::make_unique<TFAddNumber>(window.get());
         FAddNumber = addNumber.get();
         CConnOptions options = window->Manager().Options();
+        options.port = device->ComName();
         options.timeout = 300;
         ASSERT_TRUE(window->Manager().SetOptions(options));
     }
@@ -49,6 +50,11 @@ protected:
     void StartDevice(sim::DeviceSettings settings) {
         device.reset();
         device = std::make_unique<SimPort>(std::move(settings));
+        if (window == nullptr)
+            return;
+        CConnOptions options = Manager().Options();
+        options.port = device->ComName();
+        ASSERT_TRUE(Manager().SetOptions(options));
     }
 
     // A device that takes `password`, and the program set to log in with it; before Connect only.
@@ -62,6 +68,7 @@ protected:
     }
 
     sim::LocatorSim& Sim() { return device->Sim(); }
+    std::string Port() const { return device->ComName(); }
     Ui::FMain& Form() { return window->Form(); }
     CManager& Manager() { return window->Manager(); }
     std::vector<std::string> Sent() const { return device->Sim().ReceivedLines(); }

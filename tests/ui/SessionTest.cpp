@@ -4,6 +4,7 @@
 #include "WireLines.h"
 
 #include "Cp1250.h"
+#include "PortMap.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,6 +26,18 @@ namespace {
 std::string Password() {
     return CConnOptions::DefaultPassword();
 }
+
+#ifdef _WIN32
+// The first COM name the system does not list.
+std::string UnregisteredPort() {
+    for (int n = 1; n <= 20; ++n) {
+        const std::string name = "COM" + std::to_string(n);
+        if (!PortMap::Instance().Resolve(name))
+            return name;
+    }
+    throw std::runtime_error("every COM name from COM1 to COM20 is registered");
+}
+#endif
 
 std::vector<std::string> Concat(std::vector<std::string> first,
                                 const std::vector<std::string>& second) {
@@ -204,10 +217,19 @@ TEST_F(MainWindowTest, RefusedLoginShowsTheWorkersBoxThenTheWindowsAndStaysDisco
 }
 
 TEST_F(MainWindowTest, PortThatCannotBeOpenedIsNamedInTheMessage) {
-    std::filesystem::remove(device->Folder() + "/COM1");
-    boxes.Expect(AnswerOk, [](const RecordedBox& box) {
-        EXPECT_EQ(box.text, "Nie udało się otworzyć portu szeregowego COM1.\n"
-                            "Urządzenie COM1 nie istnieje.");
+#ifdef _WIN32
+    // The registry is wine's: the window is pointed at a name it does not list.
+    const std::string gone = UnregisteredPort();
+    CConnOptions options = Manager().Options();
+    options.port = gone;
+    ASSERT_TRUE(Manager().SetOptions(options));
+#else
+    const std::string gone = Port();
+    std::filesystem::remove(device->Folder() + "/" + gone);
+#endif
+    boxes.Expect(AnswerOk, [&](const RecordedBox& box) {
+        EXPECT_EQ(box.text, "Nie udało się otworzyć portu szeregowego " + gone + ".\nUrządzenie " +
+                                gone + " nie istnieje.");
         EXPECT_EQ(box.title, mainTitle);
         EXPECT_EQ(box.flags, BoxOk | BoxIconError);
     });

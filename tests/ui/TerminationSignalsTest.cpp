@@ -19,6 +19,14 @@
 #include <tuple>
 #include <vector>
 
+#ifdef _WIN32
+#include "WineSkip.h"
+
+// Windows ends a window program through its window messages; there are no stop signals to catch.
+TEST(TerminationSignals, StopSignals) {
+    NUVAR_SKIP_UNDER_WINE("SIGTERM, SIGINT and SIGHUP are POSIX signals");
+}
+#else
 namespace {
 
 constexpr std::array<int, 3> stopSignals = {SIGTERM, SIGINT, SIGHUP};
@@ -246,3 +254,4 @@ TEST(TerminationSignals, SignalIgnoredAtStartStaysIgnored) {
 }
 
 } // namespace
+#endif

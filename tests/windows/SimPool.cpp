@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -116,6 +117,17 @@ int Number(const std::string& word) {
     return std::atoi(word.c_str());
 }
 
+// Each time as its age now, in microseconds: the other side's clock has an epoch of its own.
+std::string Ages(const std::vector<sim::LocatorSim::TimePoint>& times) {
+    const auto now = std::chrono::steady_clock::now();
+    std::string reply = "ok";
+    for (const auto& time : times)
+        reply +=
+            " " + std::to_string(
+                      std::chrono::duration_cast<std::chrono::microseconds>(now - time).count());
+    return reply;
+}
+
 std::string Flag(bool value) {
     return value ? "ok 1" : "ok 0";
 }
@@ -139,6 +151,12 @@ std::string Serve(sim::LocatorSim& device, const std::vector<std::string>& words
         device.SetStreamLead(a);
     } else if (verb == "sendraw" && n == 2 && wire::Unhex(words[1], a)) {
         device.SendRaw(a);
+    } else if (verb == "timestamps" && n == 2) {
+        device.SetTimestamps(words[1] == "1");
+    } else if (verb == "receivedtimes") {
+        return Ages(device.ReceivedTimes());
+    } else if (verb == "senttimes") {
+        return Ages(device.SentTimes());
     } else if (verb == "clearreceived") {
         device.ClearReceived();
     } else if (verb == "restart") {

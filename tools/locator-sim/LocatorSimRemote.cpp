@@ -10,6 +10,7 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <mutex>
 #include <stdexcept>
@@ -100,6 +101,15 @@ struct LocatorSim::Impl {
         if (!wire::ParseSettings(Ask(request), 0, read))
             throw std::runtime_error("the simulator pool sent bad settings");
         return read;
+    }
+
+    std::vector<TimePoint> Times(const std::string& request) {
+        const auto words = Ask(request);
+        const TimePoint now = std::chrono::steady_clock::now();
+        std::vector<TimePoint> times;
+        for (const std::string& word : words)
+            times.push_back(now - std::chrono::microseconds(std::stoll(word)));
+        return times;
     }
 
     DeviceSettings settings;
@@ -198,6 +208,20 @@ std::string LocatorSim::ReceivedBytes() const {
 std::string LocatorSim::SentBytes() const {
     const auto words = impl->Ask("sentbytes");
     return words.size() == 1 ? FromHex(words[0]) : std::string();
+}
+
+void LocatorSim::SetTimestamps(bool keep) {
+    impl->Ask(std::string("timestamps ") + (keep ? "1" : "0"));
+}
+
+// The pool gives each time as its age in microseconds when it replied: the two sides' clocks
+// do not share an epoch.
+std::vector<LocatorSim::TimePoint> LocatorSim::ReceivedTimes() const {
+    return impl->Times("receivedtimes");
+}
+
+std::vector<LocatorSim::TimePoint> LocatorSim::SentTimes() const {
+    return impl->Times("senttimes");
 }
 
 void LocatorSim::ClearReceived() {
