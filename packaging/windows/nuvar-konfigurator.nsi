@@ -3,7 +3,8 @@
 ; A 64-bit installer for a 64-bit program: it starts where the program can (and under a wine
 ; without its 32-bit part).
 Target amd64-unicode
-SetCompressor /SOLID lzma
+; zlib: 20 MB made in 10 s here; LZMA would save 5 MB and take 48 s on every test run.
+SetCompressor /SOLID zlib
 
 !include "MUI2.nsh"
 
