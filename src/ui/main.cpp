@@ -64,8 +64,8 @@ void Run(QApplication& application) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    // Qt's default font engine everywhere, wine included: faint text in edits under wine came
-    // from a prefix without TrueType dialog fonts, not from the engine (docs/windows.md).
+    // Qt's default font engine everywhere, wine included: the faint text in edits under wine
+    // came from its fallback to a CFF font where the prefix lacks Tahoma (docs/windows.md).
     QApplication application(argc, argv);
     try {
         Run(application);
