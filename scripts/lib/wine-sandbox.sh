@@ -61,7 +61,13 @@ hide_serial_devices() {
 # the default engine draws edits black too. A FontSubstitutes entry mends the dialog font but not
 # Courier New: Qt looks a family up among the enumerated ones, and only a replacement is listed.
 replace_missing_windows_fonts() {
-  local key='HKCU\Software\Wine\Fonts\Replacements'
+  local key='HKCU\Software\Wine\Fonts\Replacements' family
+  for family in "DejaVu Sans" "DejaVu Sans Mono"; do
+    [[ -n $(fc-list "$family" family) ]] || {
+      echo "wine sandbox: no font $family on this machine (Debian: fonts-dejavu-core)" >&2
+      return 1
+    }
+  done
   wine reg add "$key" /v Tahoma /t REG_SZ /d "DejaVu Sans" /f >/dev/null 2>&1
   wine reg add "$key" /v "Courier New" /t REG_SZ /d "DejaVu Sans Mono" /f >/dev/null 2>&1
 }
