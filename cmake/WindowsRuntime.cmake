@@ -42,8 +42,7 @@ function(nuvar_add_windows_runtime_target)
     list(APPEND commands COMMAND ${CMAKE_COMMAND} -E copy_if_different
       $<TARGET_FILE:${plugin}> ${dir}/${folder})
   endwhile()
-  add_custom_target(nuvar_windows_runtime ${commands}
-    COMMENT "Qt, its plugins and the MinGW runtime into bin/" VERBATIM)
+  add_custom_target(nuvar_windows_runtime ${commands} VERBATIM)
 endfunction()
 
 # The program's folder as a user gets it: Qt, the plugins, Qt's Polish translation in

@@ -36,7 +36,7 @@ fail() {
 }
 
 # Xvfb picks a free display and writes its number into the pipe.
-rm -f "$out/display"
+rm -f "$out/display" # a run broken off, or the one before, leaves it
 mkfifo "$out/display"
 Xvfb -displayfd 3 -screen 0 1280x960x24 -nolisten tcp 3>"$out/display" >"$out/xvfb.log" 2>&1 &
 xvfb_pid=$!
