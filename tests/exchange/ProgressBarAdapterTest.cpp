@@ -91,4 +91,9 @@ TEST_F(ShownBar, AStepIsPaintedAfterwardsNotInsideIt) {
     EXPECT_NE(Shown(), before);
     ASSERT_FALSE(paints.values.empty());
     EXPECT_EQ(paints.values.back(), 80);
+
+    // Afterwards the window paints as it always does.
+    paints.values.clear();
+    bar->update();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !paints.values.empty(); }));
 }
