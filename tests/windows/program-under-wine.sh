@@ -49,8 +49,14 @@ app_pid=$!
 
 title='^Nuvar - Konfigurator$'
 progress_title='^Prosz.* czeka'
-window=$(timeout 60 xdotool search --sync --onlyvisible --name "$title" | head -n 1) ||
-  fail "the main window did not appear"
+# Looked for again and again rather than with --sync: a window of wine's own that goes while
+# xdotool walks the tree ends xdotool with an X error (BadWindow), as seen on 2 busy cores.
+window= deadline=$((SECONDS + 60))
+until window=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n 1) &&
+  [[ -n $window ]]; do
+  ((SECONDS < deadline)) || fail "the main window did not appear"
+  sleep 0.2
+done
 xdotool windowfocus --sync "$window"
 
 # A picture is taken once it is drawn (more than two colours), differs from PREVIOUS (if given)
