@@ -28,6 +28,7 @@
 #include "TThread.h"
 #include "Table.h"
 #include "ui_FormMain.h"
+#include "ui_LogPage.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -357,7 +358,7 @@ int LogRun(long count) {
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     const double cpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart;
     const long grown = ResidentBytes() - before;
-    if (window.Form().Memo1->blockCount() < count)
+    if (window.LogPage().Memo1->blockCount() < count)
         return 1;
     std::printf("%ld %.6f %.6f %ld\n", count, seconds, cpu, grown);
     return 0;
