@@ -157,8 +157,13 @@ void TFMain::SetUpAccessibleNames() {
 }
 
 Ui::LogPage& TFMain::LogPage() {
-    if (logPage)
-        return *logPage;
+    FlushLog();
+    if (!logPage)
+        BuildLogPage();
+    return *logPage;
+}
+
+void TFMain::BuildLogPage() {
     logPage = std::make_unique<Ui::LogPage>();
     logPage->setupUi(ui->TSLog);
     QPlainTextEdit* log = logPage->Memo1;
@@ -171,7 +176,6 @@ Ui::LogPage& TFMain::LogPage() {
     // Tab goes from the page tabs to the log, before the controls of the other pages.
     QWidget::setTabOrder(TabStopBefore(ui->CBIntoLocalConf), log);
     PageBuilt(ui->TSLog);
-    return *logPage;
 }
 
 Ui::RegionPage& TFMain::RegionPage() {
@@ -322,10 +326,11 @@ void TFMain::SetConnectedState(bool connected) {
 
 // Adding a line to the page costs a hundred microseconds and more, and a worker waits for it in
 // its hand-over: the lines are kept and go onto the page together at the next pass of the event
-// loop, before it paints.
+// loop, before it paints. Until the log page is built they wait for the end of the task, so that
+// building it does not hold up the exchange.
 void TFMain::AppendLine(const std::string& line) {
     pendingLines.append(platform::FromCp1250(line));
-    if (!logFlush.isActive())
+    if (logPage && !logFlush.isActive())
         logFlush.start();
 }
 
@@ -335,7 +340,9 @@ void TFMain::FlushLog() {
     logFlush.stop();
     if (pendingLines.isEmpty())
         return;
-    LogPage().Memo1->appendPlainText(pendingLines.join(QLatin1Char('\n')));
+    if (!logPage)
+        BuildLogPage();
+    logPage->Memo1->appendPlainText(pendingLines.join(QLatin1Char('\n')));
     pendingLines.clear();
 }
 

@@ -35,7 +35,8 @@ public:
 
     CManager& Manager() { return *manager; }
     Ui::FMain& Form() { return *ui; }
-    // The controls of the log page and of the region page, built first if they are not yet.
+    // The controls of the log page, with every line so far, and of the region page; each page is
+    // built first if it is not yet.
     Ui::LogPage& LogPage();
     Ui::RegionPage& RegionPage();
 
@@ -60,6 +61,7 @@ private:
     void SetUpControls();
     void SetUpPictures();
     void SetUpAccessibleNames();
+    void BuildLogPage();
     void PageBuilt(QWidget* page);
     void BuildShownPage();
     void AfterFirstPaint();
