@@ -129,6 +129,7 @@ TEST_F(MainWindowTest, ConnectedStateSwitchesExactlyTheCommandsOfTheTable) {
 }
 
 TEST_F(MainWindowTest, WindowIsFixedAtLeastAtItsDesignSize) {
+    EXPECT_TRUE(window->windowIcon().isNull()) << "looked up before the first paint";
     window->show();
     EXPECT_EQ(window->objectName(), "FMain");
     EXPECT_EQ(window->windowTitle(), mainTitle);
