@@ -426,7 +426,8 @@ int LogRun(long count) {
     const Clock::time_point start = Clock::now();
     for (long i = 0; i < count; ++i) {
         window.AppendLine(lines[static_cast<size_t>(i) % lines.size()]);
-        // Each line comes in a hand-over of its own, after which the loop may paint.
+        // Each line onto the page and painted on its own: the most the page can be asked to do.
+        window.FlushLog();
         QCoreApplication::processEvents();
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();

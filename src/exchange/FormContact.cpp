@@ -6,14 +6,28 @@
 #include "ui_FormContact.h"
 
 #include <QCloseEvent>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMetaObject>
+#include <QPixmap>
 #include <QShowEvent>
-#include <QStyle>
 
 namespace {
 const QString cancellingTitle = QStringLiteral("Trwa przerywanie...");
+
+// A new window hands its icon to the window system in every size the icon has, some hundred
+// kilobytes for the program's own at every dialog on X: the dialog keeps the sizes a title bar
+// shows.
+QIcon TitleBarSizes(const QIcon& icon) {
+    QIcon small;
+    for (int size : {16, 32}) {
+        const QPixmap picture = icon.pixmap(size);
+        if (!picture.isNull())
+            small.addPixmap(picture);
+    }
+    return small;
+}
 
 QString TitleOf(uint8_t task, const QString& designed) {
     switch (task) {
@@ -35,7 +49,11 @@ TFContact::TFContact(QWidget* owner, uint8_t task, CManager* manager)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       ui(std::make_unique<Ui::FContact>()), manager(manager), task(task) {
     ui->setupUi(this);
-    ui->BBCancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    setWindowIcon(TitleBarSizes(windowIcon()));
+    QIcon cancel;
+    for (int size : {16, 24, 32, 48})
+        cancel.addFile(QStringLiteral(":/pictures/cancel-%1.png").arg(size), QSize(size, size));
+    ui->BBCancel->setIcon(cancel);
     FitToTexts();
     connect(ui->BBCancel, &QPushButton::clicked, this, &TFContact::BBCancelClick);
     TTimer.setObjectName(QStringLiteral("TTimer"));

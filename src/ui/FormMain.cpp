@@ -39,6 +39,7 @@ TFMain* FMain = nullptr;
 namespace {
 const QString title = QStringLiteral("Nuvar - Konfigurator");
 constexpr int maxNumbers = CDeviceConf::NumberCount;
+constexpr int logFlushDelayMs = 1;
 
 struct CornerRow {
     QLineEdit* degrees;
@@ -116,7 +117,7 @@ TFMain::TFMain(QWidget* owner) : QMainWindow(owner), ui(std::make_unique<Ui::FMa
     FixSize();
     connect(ui->PCMain, &QTabWidget::currentChanged, this, &TFMain::BuildShownPage);
     logFlush.setSingleShot(true);
-    logFlush.setInterval(0);
+    logFlush.setInterval(logFlushDelayMs);
     connect(&logFlush, &QTimer::timeout, this, &TFMain::FlushLog);
     manager = std::make_unique<CManager>();
     manager->SetLogSink(this);
@@ -324,10 +325,10 @@ void TFMain::SetConnectedState(bool connected) {
     ui->MMMainProperties->setEnabled(!connected);
 }
 
-// Adding a line to the page costs a hundred microseconds and more, and a worker waits for it in
-// its hand-over: the lines are kept and go onto the page together at the next pass of the event
-// loop, before it paints. Until the log page is built they wait for the end of the task, so that
-// building it does not hold up the exchange.
+// Adding a line to the page costs a hundred microseconds and more. A worker waits for its
+// hand-over, and hands over the next command's line right after a reply's: the lines are kept and
+// go onto the page together a moment later, while the worker waits on the line. Until the log page
+// is built they wait for the end of the task, so that building it does not hold up the exchange.
 void TFMain::AppendLine(const std::string& line) {
     pendingLines.append(platform::FromCp1250(line));
     if (logPage && !logFlush.isActive())
