@@ -308,8 +308,11 @@ bool TFMain::eventFilter(QObject* watched, QEvent* event) {
 }
 
 // The window system shows the icon on the frame and in the task bar, not in the window itself.
+// The pages not in view are ready before the user can ask for them or start a command.
 void TFMain::AfterFirstPaint() {
     setWindowIcon(Picture(QStringLiteral("nuvar-konfigurator"), {16, 24, 32, 48, 64, 128, 256}));
+    LogPage();
+    RegionPage();
 }
 
 void TFMain::SetConnectedState(bool connected) {
@@ -327,11 +330,10 @@ void TFMain::SetConnectedState(bool connected) {
 
 // Adding a line to the page costs a hundred microseconds and more. A worker waits for its
 // hand-over, and hands over the next command's line right after a reply's: the lines are kept and
-// go onto the page together a moment later, while the worker waits on the line. Until the log page
-// is built they wait for the end of the task, so that building it does not hold up the exchange.
+// go onto the page together a moment later, while the worker waits on the line.
 void TFMain::AppendLine(const std::string& line) {
     pendingLines.append(platform::FromCp1250(line));
-    if (logPage && !logFlush.isActive())
+    if (!logFlush.isActive())
         logFlush.start();
 }
 

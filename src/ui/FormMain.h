@@ -1,6 +1,6 @@
 // The main window: the menu and buttons of every action, the log page and the two settings pages,
-// and the one device manager of the run. The pages not shown at start are built when first shown
-// or used.
+// and the one device manager of the run. The pages not shown at start are built after the first
+// paint, or when first shown or used if that comes sooner.
 #pragma once
 
 #include "Cmanager.h"

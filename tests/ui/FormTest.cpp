@@ -143,6 +143,9 @@ TEST_F(MainWindowTest, WindowIsFixedAtLeastAtItsDesignSize) {
     ASSERT_TRUE(QTest::qWaitFor([this] { return !window->windowIcon().isNull(); }, 5000));
     for (int size : {16, 32, 48, 256})
         EXPECT_FALSE(window->windowIcon().pixmap(size).isNull()) << size;
+    // So are the pages not in view.
+    EXPECT_NE(window->findChild<QWidget*>("EDegreeN"), nullptr);
+    EXPECT_NE(window->findChild<QWidget*>("Memo1"), nullptr);
     EXPECT_EQ(Form().PBottom->height(), 43);
     const QPoint offCentre =
         window->frameGeometry().center() - window->screen()->availableGeometry().center();
