@@ -1,10 +1,12 @@
 ; The installer of Nuvar - Konfigurator for Windows, made by scripts/package-windows with
 ; makensis -DVERSION=... -DSTAGE=<the program's folder> -DFILES=<files.nsh> -DICON=... -DOUTFILE=...
-Unicode true
-SetCompressor /SOLID lzma
+; A 64-bit installer for a 64-bit program: it starts where the program can (and under a wine
+; without its 32-bit part).
+Target amd64-unicode
+; zlib: 20 MB made in 10 s here; LZMA would save 5 MB and take 48 s on every test run.
+SetCompressor /SOLID zlib
 
 !include "MUI2.nsh"
-!include "x64.nsh"
 
 !define NAME "Nuvar - Konfigurator"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Nuvar-Konfigurator"
@@ -29,18 +31,6 @@ VIAddVersionKey /LANG=0 "CompanyName" "Nuvar"
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "Polish"
-
-Function .onInit
-  ${IfNot} ${RunningX64}
-    MessageBox MB_OK|MB_ICONSTOP "${NAME} wymaga 64-bitowego systemu Windows."
-    Abort
-  ${EndIf}
-  SetRegView 64
-FunctionEnd
-
-Function un.onInit
-  SetRegView 64
-FunctionEnd
 
 Section
   SetOutPath "$INSTDIR"

@@ -46,9 +46,30 @@ hide_serial_devices() {
   # A home of its own too: wine and the programs write nothing into the user's.
   mkdir -p "$NUVAR_WINE_SANDBOX/home"
   export NUVAR_WINE_SANDBOX HOME=$NUVAR_WINE_SANDBOX/home WINEPREFIX=$NUVAR_WINE_SANDBOX/prefix
-  export WINEDEBUG=-all WINEARCH=win64 NUVAR_PORT_DETECTION=off
+  export WINEDEBUG=${WINEDEBUG:--all} WINEARCH=win64 NUVAR_PORT_DETECTION=off
   export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
   export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_HOME=$HOME/.cache
+}
+
+# Tahoma (the dialog font "MS Shell Dlg" leads to) and Courier New (Qt's fixed font) replaced by
+# TrueType faces of the machine, for a program drawn by Qt in the prefix. Debian's wine 8 reads
+# none of the fonts in /usr/share/wine/fonts (fonts-wine) and the prefix's Fonts folder is empty,
+# so both are missing, and Qt falls back to the first family it enumerates: C059, a serif
+# OpenType (CFF) face of urw-base35. Qt's default font engine (GDI) draws that one faintly in
+# edits and without bold, where wine's own edit control and Qt's FreeType engine draw it black;
+# with a TrueType face behind the names (DejaVu Sans, or wine's Tahoma copied into the prefix)
+# the default engine draws edits black too. A FontSubstitutes entry mends the dialog font but not
+# Courier New: Qt looks a family up among the enumerated ones, and only a replacement is listed.
+replace_missing_windows_fonts() {
+  local key='HKCU\Software\Wine\Fonts\Replacements' family
+  for family in "DejaVu Sans" "DejaVu Sans Mono"; do
+    [[ -n $(fc-list "$family" family) ]] || {
+      echo "wine sandbox: no font $family on this machine (Debian: fonts-dejavu-core)" >&2
+      return 1
+    }
+  done
+  wine reg add "$key" /v Tahoma /t REG_SZ /d "DejaVu Sans" /f >/dev/null 2>&1
+  wine reg add "$key" /v "Courier New" /t REG_SZ /d "DejaVu Sans Mono" /f >/dev/null 2>&1
 }
 
 # COM ports that wine shows, each of which must lead to one of `allowed` (name -> path of a

@@ -8,7 +8,6 @@
 #include "QtSynchronize.h"
 #include "QtTranslation.h"
 #include "TerminationSignals.h"
-#include "UnderWine.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -65,10 +64,8 @@ void Run(QApplication& application) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    // Qt's default engine on Windows draws through GDI, and under wine the text in edits stays
-    // invisible then; its FreeType engine shows it. A platform the user chose stays.
-    if (RunningUnderWine() && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "windows:fontengine=freetype");
+    // Qt's default font engine everywhere, wine included: the faint text in edits under wine
+    // came from its fallback to a CFF font where the prefix lacks Tahoma (docs/windows.md).
     QApplication application(argc, argv);
     try {
         Run(application);

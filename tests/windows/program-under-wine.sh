@@ -16,6 +16,9 @@ if [[ -z ${NUVAR_WINE_SANDBOX:-} ]]; then
   exit 77
 fi
 mkdir -p "$out"
+# shellcheck source=../../scripts/lib/wine-sandbox.sh
+source "$(dirname "$0")/../../scripts/lib/wine-sandbox.sh"
+replace_missing_windows_fonts
 xvfb_pid="" app_pid="" before=0
 cleanup() {
   [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null || true
@@ -33,6 +36,7 @@ fail() {
 }
 
 # Xvfb picks a free display and writes its number into the pipe.
+rm -f "$out/display" # a run broken off, or the one before, leaves it
 mkfifo "$out/display"
 Xvfb -displayfd 3 -screen 0 1280x960x24 -nolisten tcp 3>"$out/display" >"$out/xvfb.log" 2>&1 &
 xvfb_pid=$!
@@ -44,9 +48,28 @@ wine "$program" >"$out/program.log" 2>&1 &
 app_pid=$!
 
 title='^Nuvar - Konfigurator$'
+progress_title='^Prosz.* czeka'
 window=$(timeout 60 xdotool search --sync --onlyvisible --name "$title" | head -n 1) ||
   fail "the main window did not appear"
 xdotool windowfocus --sync "$window"
+
+# A picture is taken once it is drawn (more than two colours), differs from PREVIOUS (if given)
+# and has settled: two alike in a row.
+different() { [[ $(compare -metric AE "$1" "$2" null: 2>&1) != 0 ]]; }
+drawn() { (($(identify -format %k "$1") > 2)); }
+shoot_settled() {
+  local picture=$1 previous=${2:-} last=$out/last.png deadline=$((SECONDS + 10))
+  import -window "$window" "$last"
+  while import -window "$window" "$picture" && { ! drawn "$picture" ||
+    { [[ -n $previous ]] && ! different "$picture" "$previous"; } ||
+    different "$picture" "$last"; }; do
+    ((SECONDS < deadline)) || fail "${picture##*/}: the window did not change or did not settle"
+    cp "$picture" "$last"
+    sleep 0.2
+  done
+  rm -f "$last"
+}
+shoot_settled "$out/unfilled.png"
 
 # Received lines of the simulator since the program started, "< WORD ..." each.
 received() { tail -n +"$((before + 1))" "$sim_log" | grep '^< ' || true; }
@@ -70,17 +93,20 @@ done
 echo "program-under-wine: connected through the keyboard and read; the simulator received:" \
   "$(received | cut -c3-6 | sort | uniq -c | tr -s ' \n' ' ')"
 
-# The pages, one picture each, after the read has filled them.
-sleep 1
-pages=()
-for page in 1 2 3; do
-  import -window root "$out/page$page.png"
-  pages+=("$out/page$page.png")
-  xdotool key ctrl+Tab
-  sleep 0.5
+# The read has ended when the progress dialog has gone. Then the pages, one picture each,
+# switched by keyboard from the one the read left in front, each unlike the one before.
+deadline=$((SECONDS + 30))
+while xdotool search --onlyvisible --name "$progress_title" >/dev/null 2>&1; do
+  ((SECONDS < deadline)) || fail "the progress dialog stayed after the read"
+  sleep 0.2
 done
-convert "${pages[@]}" -crop 0x0 +append "$out/pages.png" 2>/dev/null ||
-  cp "$out/page1.png" "$out/pages.png"
+shoot_settled "$out/page1.png" "$out/unfilled.png"
+for page in 2 3; do
+  xdotool key ctrl+Tab
+  shoot_settled "$out/page$page.png" "$out/page$((page - 1)).png"
+done
+convert "$out/page1.png" "$out/page2.png" "$out/page3.png" -bordercolor white -border 4 \
+  +append +repage "$out/pages.png"
 
 xdotool key --window "$window" alt+F4 2>/dev/null || true
 for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done

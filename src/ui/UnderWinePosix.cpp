@@ -1,6 +1,0 @@
-// A program built for Linux never runs under wine.
-#include "UnderWine.h"
-
-bool RunningUnderWine() {
-    return false;
-}
