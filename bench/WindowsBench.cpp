@@ -1,13 +1,16 @@
 // The windows under measurement, offscreen: how long the UI thread is ever kept from its events
-// during a connect, read, write and disconnect, how soon a progress dialog closes after its
-// worker, what a wait on a silent device costs, and what the log page costs per line.
-//   bench_windows responsiveness | idle | wire | log
+// during a connect, read, write and disconnect and while a mebibyte reply arrives, how soon a
+// progress dialog closes after its worker, what a wait on a silent device costs, and what the log
+// page costs per line.
+//   bench_windows responsiveness | idle | wire | log | mebibyte
 #include <stdio.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTimer>
@@ -24,10 +27,12 @@
 #include "FormContact.h"
 #include "FormMain.h"
 #include "MessageBox.h"
+#include "QtMessageBox.h"
 #include "QtSynchronize.h"
 #include "TThread.h"
 #include "Table.h"
 #include "ui_FormMain.h"
+#include "ui_LogPage.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -225,6 +230,76 @@ int Responsiveness() {
     return 0;
 }
 
+// Closes each message box that comes up, 20 ms after it is shown, as a quick user would. Timed
+// from the box's own show: a timer started at the press would fire while the reply is still
+// arriving, find no box, and leave the box that comes later open for ever.
+class BoxCloser : public QObject {
+public:
+    BoxCloser() { qApp->installEventFilter(this); }
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* box = qobject_cast<QMessageBox*>(watched);
+        if (box != nullptr && event->type() == QEvent::Show && !event->spontaneous()) {
+            ++shown;
+            QTimer::singleShot(20, box, [box] {
+                if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+                    ok->click();
+                else
+                    box->reject();
+            });
+        }
+        return false;
+    }
+};
+
+// A read whose first reply is a mebibyte ending in CR LF, sent as fast as the line takes it: the
+// longest time the UI thread is kept from its events while the reply arrives and the box about
+// it shows. The real message box is used, so that its text is in the measurement.
+int Mebibyte() {
+    // The benchmark must end on its own whatever happens: a box left open would wait for ever.
+    alarm(120);
+    NotingWakeUp wakeUp;
+    platform::InstallQtMessageBox();
+    bench::BenchPort port;
+    if (!port.Ready())
+        return 1;
+    TFMain window;
+    window.show();
+    BoxCloser closer;
+    TickGaps gaps;
+    bool connected = false;
+    double readMs = 0;
+    QTimer::singleShot(0, [&] {
+        window.MMMainConnectClick();
+        connected = window.Form().MMMainDisconnect->isEnabled();
+        if (connected) {
+            port.Sim().SetReply("GANM", std::string(std::size_t{1} << 20, 'x') + "\r\n");
+            gaps.Start();
+            const Clock::time_point start = Clock::now();
+            window.MMMainReadClick();
+            readMs = Ms(Clock::now() - start);
+            gaps.Stop();
+        }
+        QCoreApplication::quit();
+    });
+    QApplication::exec();
+    if (!connected || closer.shown == 0) {
+        std::fprintf(stderr,
+                     "bench_windows: the mebibyte read did not run as expected (%d boxes)\n",
+                     closer.shown);
+        return 1;
+    }
+    const double gap = Ms(gaps.longest);
+    bench::Row("Longest gap between ticks of a 5 ms timer while a 1 MiB reply arrives unpaced and "
+               "its box shows (closed 20 ms after it shows)",
+               bench::Format("%.1f ms", gap) + bench::Format(" (read %.0f ms, ", readMs) +
+                   std::to_string(closer.shown) + " box" + (closer.shown == 1 ? "" : "es") + ")",
+               "< 100 ms", gap < 100);
+    return 0;
+}
+
 constexpr int BitsPerByte = 10; // start bit, eight data bits, stop bit
 
 // Reads and writes through the windows' commands with the log page in view, so that the log's
@@ -358,7 +433,7 @@ int LogRun(long count) {
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     const double cpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart;
     const long grown = ResidentBytes() - before;
-    if (window.Form().Memo1->blockCount() < count)
+    if (window.LogPage().Memo1->blockCount() < count)
         return 1;
     std::printf("%ld %.6f %.6f %ld\n", count, seconds, cpu, grown);
     return 0;
@@ -420,8 +495,10 @@ int main(int argc, char** argv) {
         return Idle();
     if (mode == "wire")
         return Wire();
+    if (mode == "mebibyte")
+        return Mebibyte();
     if (mode == "log-run" && argc > 2)
         return LogRun(std::atol(argv[2]));
-    std::fprintf(stderr, "usage: bench_windows responsiveness | idle | wire | log\n");
+    std::fprintf(stderr, "usage: bench_windows responsiveness | idle | wire | log | mebibyte\n");
     return 2;
 }

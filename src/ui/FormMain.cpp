@@ -19,6 +19,8 @@
 #include "QtText.h"
 #include "TerminationSignals.h"
 #include "ui_FormMain.h"
+#include "ui_LogPage.h"
+#include "ui_RegionPage.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -28,6 +30,7 @@
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QStyle>
+#include <QWindow>
 #include <array>
 #include <initializer_list>
 
@@ -47,7 +50,7 @@ struct CornerRow {
     char item1;
 };
 
-std::array<CornerRow, CDeviceConf::BoundaryCount> CornerRows(Ui::FMain& ui) {
+std::array<CornerRow, CDeviceConf::BoundaryCount> CornerRows(Ui::RegionPage& ui) {
     return {{{ui.EDegreeN, ui.EMinutesN, ui.ESecondsN, ui.CBDirectionN, 'N', 'S'},
              {ui.EDegreeS, ui.EMinutesS, ui.ESecondsS, ui.CBDirectionS, 'N', 'S'},
              {ui.EDegreeW, ui.EMinutesW, ui.ESecondsW, ui.CBDirectionW, 'E', 'W'},
@@ -86,6 +89,14 @@ QIcon Picture(const QString& name, std::initializer_list<int> sizes) {
     return icon;
 }
 
+// The nearest control before `widget` in the focus chain that Tab stops at.
+QWidget* TabStopBefore(QWidget* widget) {
+    QWidget* before = widget->previousInFocusChain();
+    while (before != widget && !(before->focusPolicy() & Qt::TabFocus))
+        before = before->previousInFocusChain();
+    return before;
+}
+
 bool ToInt(const QLineEdit* edit, int32_t& value) {
     return platform::TextToInt(platform::ToCp1250(edit->text()), value);
 }
@@ -104,6 +115,7 @@ TFMain::TFMain(QWidget* owner) : QMainWindow(owner), ui(std::make_unique<Ui::FMa
     SetUpAccessibleNames();
     ConnectHandlers();
     FixSize();
+    connect(ui->PCMain, &QTabWidget::currentChanged, this, &TFMain::BuildShownPage);
     logFlush.setSingleShot(true);
     logFlush.setInterval(logFlushDelayMs);
     connect(&logFlush, &QTimer::timeout, this, &TFMain::FlushLog);
@@ -119,11 +131,6 @@ void TFMain::SetUpControls() {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    // A reply with no space in it is as long as the device makes it, and breaking such a line at
-    // word boundaries takes time that grows with its square: the log breaks lines anywhere.
-    ui->Memo1->setWordWrapMode(QTextOption::WrapAnywhere);
-    // Replies are columns of fields: they line up only in a fixed-width font.
-    ui->Memo1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     QTreeWidget* list = ui->LVNumbers;
     list->header()->setSectionsClickable(false);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -137,16 +144,9 @@ void TFMain::SetUpControls() {
     ui->ETimeHole->setFixedWidth(
         QFontMetrics(ui->ETimeHole->font()).horizontalAdvance(QString::number(MaxTimeHole) + u'0') +
         16);
-    for (const CornerRow& row : CornerRows(*ui)) {
-        const QFontMetrics edit(row.degrees->font());
-        row.degrees->setFixedWidth(edit.horizontalAdvance(QStringLiteral("1800")) + 14);
-        row.minutes->setFixedWidth(edit.horizontalAdvance(QStringLiteral("600")) + 14);
-        row.seconds->setFixedWidth(edit.horizontalAdvance(QStringLiteral("59,9990")) + 14);
-    }
 }
 
 void TFMain::SetUpPictures() {
-    setWindowIcon(Picture(QStringLiteral("nuvar-konfigurator"), {16, 24, 32, 48, 64, 128, 256}));
     ui->SBAddNumber->setIcon(Picture(QStringLiteral("add-number"), {16, 24, 32, 48}));
     ui->SBDeleteNumber->setIcon(Picture(QStringLiteral("delete-number"), {16, 24, 32, 48}));
     ui->BBSave->setIcon(Picture(QStringLiteral("save-settings"), {16, 24, 32, 48}));
@@ -154,23 +154,83 @@ void TFMain::SetUpPictures() {
 }
 
 void TFMain::SetUpAccessibleNames() {
-    ui->Memo1->setAccessibleName(QStringLiteral("Log"));
     ui->LVNumbers->setAccessibleName(QString::fromUtf8("Numery autoryzowane"));
-    const auto rows = CornerRows(*ui);
-    const std::array<QLabel*, CDeviceConf::BoundaryCount> rowLabels = {ui->LRowN, ui->LRowS,
-                                                                       ui->LRowW, ui->LRowE};
+}
+
+Ui::LogPage& TFMain::LogPage() {
+    FlushLog();
+    if (!logPage)
+        BuildLogPage();
+    return *logPage;
+}
+
+void TFMain::BuildLogPage() {
+    logPage = std::make_unique<Ui::LogPage>();
+    logPage->setupUi(ui->TSLog);
+    QPlainTextEdit* log = logPage->Memo1;
+    log->setAccessibleName(QStringLiteral("Log"));
+    // A reply with no space in it is as long as the device makes it, and breaking such a line at
+    // word boundaries takes time that grows with its square: the log breaks lines anywhere.
+    log->setWordWrapMode(QTextOption::WrapAnywhere);
+    // Replies are columns of fields: they line up only in a fixed-width font.
+    log->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // Tab goes from the page tabs to the log, before the controls of the other pages.
+    QWidget::setTabOrder(TabStopBefore(ui->CBIntoLocalConf), log);
+    PageBuilt(ui->TSLog);
+}
+
+Ui::RegionPage& TFMain::RegionPage() {
+    if (regionPage)
+        return *regionPage;
+    regionPage = std::make_unique<Ui::RegionPage>();
+    Ui::RegionPage& page = *regionPage;
+    page.setupUi(ui->TSRegion);
+    const auto rows = CornerRows(page);
+    const std::array<QLabel*, CDeviceConf::BoundaryCount> rowLabels = {page.LRowN, page.LRowS,
+                                                                       page.LRowW, page.LRowE};
+    // Tab goes on from the page before, row by row.
+    QWidget* previous = ui->ETimeHole;
     for (size_t i = 0; i < rows.size(); ++i) {
+        const CornerRow& controls = rows[i];
+        const QFontMetrics edit(controls.degrees->font());
+        controls.degrees->setFixedWidth(edit.horizontalAdvance(QStringLiteral("1800")) + 14);
+        controls.minutes->setFixedWidth(edit.horizontalAdvance(QStringLiteral("600")) + 14);
+        controls.seconds->setFixedWidth(edit.horizontalAdvance(QStringLiteral("59,9990")) + 14);
         const QString row = CornerRowName(static_cast<int>(i));
-        rows[i].degrees->setAccessibleName(row + QStringLiteral(" stopnie"));
-        rows[i].minutes->setAccessibleName(row + QStringLiteral(" minuty"));
-        rows[i].seconds->setAccessibleName(row + QStringLiteral(" sekundy"));
+        controls.degrees->setAccessibleName(row + QStringLiteral(" stopnie"));
+        controls.minutes->setAccessibleName(row + QStringLiteral(" minuty"));
+        controls.seconds->setAccessibleName(row + QStringLiteral(" sekundy"));
         // On Linux a list is announced by its current item, whatever name it has: the row label
         // and the description say which row it belongs to.
         const QString hemisphere = row + QString::fromUtf8(" półkula");
-        rows[i].direction->setAccessibleName(hemisphere);
-        rows[i].direction->setAccessibleDescription(hemisphere);
-        rowLabels.at(i)->setBuddy(rows[i].direction);
+        controls.direction->setAccessibleName(hemisphere);
+        controls.direction->setAccessibleDescription(hemisphere);
+        rowLabels.at(i)->setBuddy(controls.direction);
+        for (QWidget* next : std::initializer_list<QWidget*>{
+                 controls.degrees, controls.minutes, controls.seconds, controls.direction}) {
+            QWidget::setTabOrder(previous, next);
+            previous = next;
+        }
     }
+    PageBuilt(ui->TSRegion);
+    return page;
+}
+
+// Controls made on a page already in view show at once, not at the next pass of the event loop;
+// the window grows if the page needs more room than the others.
+void TFMain::PageBuilt(QWidget* page) {
+    if (page->isVisible())
+        for (QWidget* control : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            control->show();
+    FixSize();
+}
+
+void TFMain::BuildShownPage() {
+    const QWidget* shown = ui->PCMain->currentWidget();
+    if (shown == ui->TSLog)
+        LogPage();
+    else if (shown == ui->TSRegion)
+        RegionPage();
 }
 
 void TFMain::ConnectHandlers() {
@@ -219,7 +279,7 @@ void TFMain::FixSize() {
     // Hints cached while the controls were still being set up would size the window wrongly.
     for (QLayout* layout : findChildren<QLayout*>())
         layout->invalidate();
-    setFixedSize(sizeHint().expandedTo(minimumSizeHint()));
+    setFixedSize(sizeHint().expandedTo(minimumSizeHint()).expandedTo(size()));
 }
 
 void TFMain::showEvent(QShowEvent* event) {
@@ -227,12 +287,32 @@ void TFMain::showEvent(QShowEvent* event) {
     if (centred)
         return;
     centred = true;
+    if (QWindow* shown = windowHandle())
+        shown->installEventFilter(this);
     const QScreen* where = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
     if (where == nullptr)
         return;
     QRect frame = frameGeometry();
     frame.moveCenter(where->availableGeometry().center());
     move(frame.topLeft());
+}
+
+bool TFMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == windowHandle() && event->type() == QEvent::Expose &&
+        windowHandle()->isExposed()) {
+        watched->removeEventFilter(this);
+        // Queued, so it runs once the expose event has painted the window.
+        QMetaObject::invokeMethod(this, &TFMain::AfterFirstPaint, Qt::QueuedConnection);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// The window system shows the icon on the frame and in the task bar, not in the window itself.
+// The pages not in view are ready before the user can ask for them or start a command.
+void TFMain::AfterFirstPaint() {
+    setWindowIcon(Picture(QStringLiteral("nuvar-konfigurator"), {16, 24, 32, 48, 64, 128, 256}));
+    LogPage();
+    RegionPage();
 }
 
 void TFMain::SetConnectedState(bool connected) {
@@ -263,7 +343,9 @@ void TFMain::FlushLog() {
     logFlush.stop();
     if (pendingLines.isEmpty())
         return;
-    ui->Memo1->appendPlainText(pendingLines.join(QLatin1Char('\n')));
+    if (!logPage)
+        BuildLogPage();
+    logPage->Memo1->appendPlainText(pendingLines.join(QLatin1Char('\n')));
     pendingLines.clear();
 }
 
@@ -381,7 +463,7 @@ void TFMain::AddNumberItem(const QString& number, bool checked) {
 
 void TFMain::ConfToForm() {
     const CDeviceConf conf = manager->EditConf();
-    const auto rows = CornerRows(*ui);
+    const auto rows = CornerRows(RegionPage());
     for (size_t i = 0; i < rows.size(); ++i) {
         const CBoundary& corner = *conf.boundaries.at(i);
         rows[i].degrees->setText(QString::number(corner.degrees));
@@ -400,7 +482,7 @@ void TFMain::ConfToForm() {
 
 bool TFMain::FormToConf(QString& errorText) {
     CDeviceConf conf = manager->EditConf();
-    const auto rows = CornerRows(*ui);
+    const auto rows = CornerRows(RegionPage());
     for (size_t i = 0; i < rows.size(); ++i) {
         CBoundary& corner = *conf.boundaries.at(i);
         if (!ToInt(rows[i].degrees, corner.degrees) || !ToInt(rows[i].minutes, corner.minutes) ||

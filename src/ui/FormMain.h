@@ -1,5 +1,6 @@
 // The main window: the menu and buttons of every action, the log page and the two settings pages,
-// and the one device manager of the run.
+// and the one device manager of the run. The pages not shown at start are built after the first
+// paint, or when first shown or used if that comes sooner.
 #pragma once
 
 #include "Cmanager.h"
@@ -13,7 +14,9 @@
 
 namespace Ui {
 class FMain;
-}
+class LogPage;
+class RegionPage;
+} // namespace Ui
 
 class TFMain : public QMainWindow, public ILogSink {
     Q_OBJECT
@@ -32,6 +35,10 @@ public:
 
     CManager& Manager() { return *manager; }
     Ui::FMain& Form() { return *ui; }
+    // The controls of the log page, with every line so far, and of the region page; each page is
+    // built first if it is not yet.
+    Ui::LogPage& LogPage();
+    Ui::RegionPage& RegionPage();
 
 public slots:
     void MMMainConnectClick();
@@ -48,11 +55,16 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void SetUpControls();
     void SetUpPictures();
     void SetUpAccessibleNames();
+    void BuildLogPage();
+    void PageBuilt(QWidget* page);
+    void BuildShownPage();
+    void AfterFirstPaint();
     void ConnectHandlers();
     void Dispatch(void (TFMain::*handler)());
     void FixSize();
@@ -60,6 +72,8 @@ private:
     void AddNumberItem(const QString& number, bool checked);
 
     std::unique_ptr<Ui::FMain> ui;
+    std::unique_ptr<Ui::LogPage> logPage;
+    std::unique_ptr<Ui::RegionPage> regionPage;
     std::unique_ptr<CManager> manager;
     QStringList pendingLines;
     QTimer logFlush;

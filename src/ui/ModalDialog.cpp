@@ -30,12 +30,24 @@ void ModalDialog::Refuse(const QString& text, const QString& title, unsigned ico
 
 void ModalDialog::ConnectButtons(QPushButton* ok, QPushButton* cancel) {
     ok->setDefault(true);
-    ok->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    okButton = ok;
+    cancelButton = cancel;
     connect(ok, &QPushButton::clicked, this, &ModalDialog::OkClicked);
-    if (cancel) {
-        cancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    if (cancel)
         connect(cancel, &QPushButton::clicked, this, &ModalDialog::reject);
-    }
+}
+
+// The style's pictures may be looked up in the desktop's icon theme, which takes its time: a
+// dialog made at start-up and shown later pays it only when it is shown. The window then grows
+// if the pictures need room.
+void ModalDialog::SetUpPictures() {
+    pictured = true;
+    if (!okButton)
+        return;
+    okButton->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    if (cancelButton)
+        cancelButton->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    FixSize();
 }
 
 void ModalDialog::FixSize() {
@@ -79,6 +91,13 @@ QString ModalDialog::ItemsInWords(const QComboBox* list) {
     const QString last = items.isEmpty() ? QString() : items.takeLast();
     return items.isEmpty() ? last
                            : items.join(QStringLiteral(", ")) + QStringLiteral(" lub ") + last;
+}
+
+void ModalDialog::setVisible(bool visible) {
+    // Before the layout places the buttons for the first show.
+    if (visible && !pictured)
+        SetUpPictures();
+    QDialog::setVisible(visible);
 }
 
 void ModalDialog::showEvent(QShowEvent* event) {

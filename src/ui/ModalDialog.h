@@ -20,6 +20,7 @@ public:
 
     // Escape, the close box and the Cancel button all end here.
     void reject() override;
+    void setVisible(bool visible) override;
 
 protected:
     // What the dialog closes with once the OK handler has run; mrNone keeps it open.
@@ -34,9 +35,11 @@ protected:
     void Refuse(const QString& text, const QString& title, unsigned icon = platform::BoxIconError);
 
     // `cancel` may be null: a dialog without a Cancel button still closes by Escape or close box.
+    // The buttons get their pictures when the dialog is first shown.
     void ConnectButtons(QPushButton* ok, QPushButton* cancel);
     // The size of the form's design, or larger where the font needs more room; never resizable.
-    // Called after setupUi, before anything else sizes the dialog.
+    // Called after setupUi, before anything else sizes the dialog, and again when the buttons get
+    // their pictures.
     void FixSize();
     // Every label's buddy is named after the label, without its colon.
     void NameInputsFromLabels();
@@ -52,4 +55,9 @@ protected:
 
 private:
     void OkClicked();
+    void SetUpPictures();
+
+    QPushButton* okButton = nullptr;
+    QPushButton* cancelButton = nullptr;
+    bool pictured = false;
 };

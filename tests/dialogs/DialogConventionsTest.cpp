@@ -167,12 +167,17 @@ TEST_P(DialogConventions, OkIsDefaultAndCancelIsAnuluj) {
     auto& ok = Find<QPushButton>(*dialog, c.ok);
     EXPECT_TRUE(ok.isDefault());
     EXPECT_EQ(ok.text(), QStringLiteral("OK"));
+    // The pictures are looked up for the first show, not when the dialog is made.
+    EXPECT_TRUE(ok.icon().isNull());
+    dialog->show();
     EXPECT_FALSE(ok.icon().isNull());
     if (c.cancel) {
         auto& cancel = Find<QPushButton>(*dialog, c.cancel);
         EXPECT_FALSE(cancel.isDefault());
         EXPECT_EQ(cancel.text(), QStringLiteral("Anuluj"));
+        EXPECT_FALSE(cancel.icon().isNull());
     }
+    dialog->reject();
     EXPECT_EQ(dialog->findChildren<QPushButton*>().size(), c.cancel ? 2 : 1);
 }
 

@@ -69,7 +69,7 @@ protected:
         ASSERT_TRUE(Manager().SetOptions(options));
     }
 
-    QString LastLogLine() { return Form().Memo1->document()->lastBlock().text(); }
+    QString LastLogLine() { return Log().Memo1->document()->lastBlock().text(); }
 
     // Runs `action` on the UI thread once the progress dialog of the next task is open, polling
     // every 10 ms until `ready` holds.

@@ -33,7 +33,7 @@ TEST_F(FaultWindowTest, LineBreaksPastedIntoEditsNeverReachTheDeviceAsCommands) 
     boxes.AllowAny();
     ConnectAndRead();
 
-    for (QLineEdit* edit : {Form().ETimeHole, Form().ESecondsN, Form().EDegreeE})
+    for (QLineEdit* edit : {Form().ETimeHole, Region().ESecondsN, Region().EDegreeE})
         Paste(*edit);
     Form().BBSave->click();
     Form().MMMainDisconnect->trigger();

@@ -106,7 +106,7 @@ TEST_F(FaultWindowTest, PortHeldByAnotherProgramIsNamedAndFreeAgainOnceReleased)
     EXPECT_FALSE(Manager().IsConnected());
     EXPECT_TRUE(Form().MMMainConnect->isEnabled());
     EXPECT_FALSE(Form().MMMainDisconnect->isEnabled());
-    EXPECT_TRUE(Form().Memo1->toPlainText().isEmpty());
+    EXPECT_TRUE(Log().Memo1->toPlainText().isEmpty());
     EXPECT_TRUE(holder.IsOpen()) << "the holder keeps its port";
 
     holder.Close();

@@ -171,7 +171,7 @@ TEST_F(FaultWindowTest, LinkToADeviceThatIsNoTerminalGivesTheOpenMessage) {
     boxes.Expect(AnswerOk, [](const RecordedBox& box) { EXPECT_EQ(box.text, openFailure); });
     Form().MMMainConnect->trigger();
     EXPECT_FALSE(Manager().IsConnected());
-    EXPECT_TRUE(Form().Memo1->toPlainText().isEmpty());
+    EXPECT_TRUE(Log().Memo1->toPlainText().isEmpty());
 
     fs::remove(device->Folder() + "/COM1");
     ASSERT_TRUE(Sim().Publish(device->Folder(), 1));

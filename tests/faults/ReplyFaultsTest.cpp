@@ -90,11 +90,12 @@ TEST_F(FaultWindowTest, GarbageInEveryReplyIsShownAsReceivedAndNotedWhereANumber
     EXPECT_EQ(Numbers()->topLevelItem(0)->checkState(0), Qt::Checked);
     EXPECT_EQ(Numbers()->topLevelItem(1)->checkState(0), Qt::Unchecked);
     // A corner text of the wrong length reads as zero; no letter was ever set.
-    for (QLineEdit* edit : {Form().EDegreeN, Form().EMinutesS, Form().EDegreeW, Form().EDegreeE})
+    for (QLineEdit* edit :
+         {Region().EDegreeN, Region().EMinutesS, Region().EDegreeW, Region().EDegreeE})
         EXPECT_EQ(edit->text(), "0");
-    EXPECT_EQ(Form().ESecondsN->text(), "0,000");
-    EXPECT_EQ(Form().CBDirectionN->currentText(), QString::fromUtf8("Południe"));
-    EXPECT_EQ(Form().CBDirectionE->currentText(), QString::fromUtf8("Zachód"));
+    EXPECT_EQ(Region().ESecondsN->text(), "0,000");
+    EXPECT_EQ(Region().CBDirectionN->currentText(), QString::fromUtf8("Południe"));
+    EXPECT_EQ(Region().CBDirectionE->currentText(), QString::fromUtf8("Zachód"));
     // The nine meaningful bits come before the garbage.
     for (QCheckBox* box : {Form().CBTime, Form().CBKnots, Form().CBOutOfLocalConf})
         EXPECT_TRUE(box->isChecked());
@@ -103,8 +104,7 @@ TEST_F(FaultWindowTest, GarbageInEveryReplyIsShownAsReceivedAndNotedWhereANumber
                                                     ArgumentOf(replies[9])}));
     EXPECT_EQ(ArgumentOf(replies[7]).rfind("48600100200", 0), 0u);
     EXPECT_EQ(Form().ETimeHole->text(), "0");
-    EXPECT_TRUE(
-        Form().Memo1->toPlainText().contains(QString::fromStdString(ArgumentOf(timeReply))));
+    EXPECT_TRUE(Log().Memo1->toPlainText().contains(QString::fromStdString(ArgumentOf(timeReply))));
 
     // Nothing of it goes back: the baud rate never arrived, so the write is refused unsent.
     Sim().ClearReceived();
@@ -132,13 +132,13 @@ TEST_F(FaultWindowTest, NulBytesBetweenEveryReplyByteAreDroppedAndTheSessionIsWh
     const std::vector<std::string> replies = ReplyLines(clean);
     ASSERT_EQ(replies.size(), commands.size());
     EXPECT_EQ(replies[11], "10 1 0 9600\r\n");
-    EXPECT_EQ(Form().Memo1->toPlainText(), LogOf(commands, replies));
-    EXPECT_FALSE(Form().Memo1->toPlainText().contains(QChar(0)));
+    EXPECT_EQ(Log().Memo1->toPlainText(), LogOf(commands, replies));
+    EXPECT_FALSE(Log().Memo1->toPlainText().contains(QChar(0)));
 
     EXPECT_EQ(Captions(), (std::vector<std::string>{"48600100200", std::string(11, ' '),
                                                     std::string(11, ' ')}));
-    EXPECT_EQ(Form().EDegreeN->text(), "54");
-    EXPECT_EQ(Form().EDegreeE->text(), "24");
+    EXPECT_EQ(Region().EDegreeN->text(), "54");
+    EXPECT_EQ(Region().EDegreeE->text(), "24");
     EXPECT_EQ(Form().ETimeHole->text(), "300");
     EXPECT_EQ(Manager().EditConf().baudRate, 9600);
     EXPECT_TRUE(boxes.Boxes().empty());
@@ -189,7 +189,7 @@ TEST_F(FaultWindowTest, EndlessMebibyteReplyIsStoppedByCancelAndItsMemoryRelease
         << "the gathered reply was kept";
     // A stopped read logs nothing of what it had gathered.
     EXPECT_EQ(LastLogLine(), "GANM");
-    EXPECT_LT(Form().Memo1->toPlainText().size(), 4096);
+    EXPECT_LT(Log().Memo1->toPlainText().size(), 4096);
     EXPECT_TRUE(Form().BBLoad->isEnabled());
 }
 

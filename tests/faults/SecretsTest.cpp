@@ -192,7 +192,7 @@ TEST_F(FaultWindowTest, PasswordsReachOnlyTheDevice) {
     EXPECT_EQ(Sim().Permanent().password, newPassword);
     EXPECT_FALSE(Manager().IsConnected());
 
-    const QString log = Form().Memo1->toPlainText();
+    const QString log = Log().Memo1->toPlainText();
     EXPECT_TRUE(log.contains("PASS *****"));
     EXPECT_TRUE(log.contains("SPAS *****"));
     std::map<std::string, std::string> after;
@@ -241,7 +241,7 @@ TEST_P(EchoingDevice, LeavesNoPasswordOnThePageInABoxOrOnTheOutput) {
     EXPECT_EQ(sent.back(), "EXIT\r\n");
     EXPECT_NE(std::find(sent.begin(), sent.end(), "SPAS " + password + "\r\n"), sent.end());
 
-    const QString log = Form().Memo1->toPlainText();
+    const QString log = Log().Memo1->toPlainText();
     EXPECT_TRUE(log.startsWith("PASS *****\nPASS *****\n"));
     EXPECT_TRUE(log.contains("SPAS *****\nSPAS *****\n"));
     ASSERT_EQ(boxes.Boxes().size(), 1u);

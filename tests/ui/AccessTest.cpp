@@ -198,7 +198,10 @@ TEST_F(MainWindowTest, ScreenReaderHearsANameForEveryControlOfEveryWindow) {
     ASSERT_NE(header, nullptr);
     EXPECT_TRUE(Form().LVNumbers->isHeaderHidden());
     EXPECT_EQ(Form().LVNumbers->headerItem()->text(0), QStringLiteral("Numer"));
-    // Hidden controls too: the other pages, the hidden header, a dialog not shown yet.
+    // Hidden controls too: the other pages once each has been shown, the hidden header, a dialog
+    // not shown yet.
+    for (int page : {0, 2, 1})
+        Form().PCMain->setCurrentIndex(page);
     EXPECT_EQ(Unnamed(window.get()), std::vector<std::string>());
     for (QMenu* menu : window->findChildren<QMenu*>()) {
         menu->popup(QPoint());

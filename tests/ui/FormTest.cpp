@@ -15,7 +15,9 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -114,6 +116,7 @@ TEST_F(MainWindowTest, ConnectedStateSwitchesExactlyTheCommandsOfTheTable) {
         {"CBIntoLocalConf", false, false},
         {"CBOutOfLocalConf", false, false},
     };
+    Form().PCMain->setCurrentIndex(2);
     for (bool connected : {true, false, true, false}) {
         window->SetConnectedState(connected);
         for (const Row& row : rows) {
@@ -126,6 +129,7 @@ TEST_F(MainWindowTest, ConnectedStateSwitchesExactlyTheCommandsOfTheTable) {
 }
 
 TEST_F(MainWindowTest, WindowIsFixedAtLeastAtItsDesignSize) {
+    EXPECT_TRUE(window->windowIcon().isNull()) << "looked up before the first paint";
     window->show();
     EXPECT_EQ(window->objectName(), "FMain");
     EXPECT_EQ(window->windowTitle(), mainTitle);
@@ -134,9 +138,14 @@ TEST_F(MainWindowTest, WindowIsFixedAtLeastAtItsDesignSize) {
     EXPECT_GE(window->centralWidget()->height(), 258);
     EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
-    // An icon given a missing file is not null: the pictures must load at every size.
+    // The window system's icon comes once the window is painted; an icon given a missing file is
+    // not null: the pictures must load at every size.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window->windowIcon().isNull(); }, 5000));
     for (int size : {16, 32, 48, 256})
         EXPECT_FALSE(window->windowIcon().pixmap(size).isNull()) << size;
+    // So are the pages not in view.
+    EXPECT_NE(window->findChild<QWidget*>("EDegreeN"), nullptr);
+    EXPECT_NE(window->findChild<QWidget*>("Memo1"), nullptr);
     EXPECT_EQ(Form().PBottom->height(), 43);
     const QPoint offCentre =
         window->frameGeometry().center() - window->screen()->availableGeometry().center();
@@ -152,11 +161,12 @@ TEST_F(MainWindowTest, PagesHoldTheirControlsWithTheirCaptions) {
     EXPECT_EQ(pages->tabText(1), "Numery autoryzowane i powiadomienia");
     EXPECT_EQ(pages->tabText(2), "Dozwolony region");
     EXPECT_EQ(pages->currentIndex(), 1);
-    EXPECT_EQ(Form().Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    EXPECT_TRUE(Form().Memo1->isReadOnly());
+    pages->setCurrentIndex(0);
+    EXPECT_EQ(Log().Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_TRUE(Log().Memo1->isReadOnly());
     // Replies line up in columns: every character as wide as any other (some fixed-width fonts
     // do not say they are).
-    const QFontMetrics log(Form().Memo1->font());
+    const QFontMetrics log(Log().Memo1->font());
     for (const char* text : {"iiiiiiiiii", "..........", "0000000000", "łłłłłłłłłł", "          "})
         EXPECT_EQ(log.horizontalAdvance(QString::fromUtf8(text)),
                   log.horizontalAdvance(QStringLiteral("WWWWWWWWWW")))
@@ -205,6 +215,7 @@ TEST_F(MainWindowTest, PagesHoldTheirControlsWithTheirCaptions) {
         {"ESecondsW", "0"},
         {"EDegreeE", "0"},
     };
+    pages->setCurrentIndex(2);
     for (const auto& [name, caption] : captions) {
         QWidget* widget = window->findChild<QWidget*>(name);
         ASSERT_NE(widget, nullptr) << name;
@@ -270,7 +281,48 @@ TEST_F(MainWindowTest, TabGoesTopToBottomOnEachPage) {
     for (const char* row : {"N", "S", "W", "E"})
         for (const char* control : {"EDegree", "EMinutes", "ESeconds", "CBDirection"})
             region.push_back(std::string(control) + row);
-    EXPECT_EQ(FocusChain(Form().TSRegion, Form().EDegreeN), region);
+    Form().PCMain->setCurrentIndex(2);
+    EXPECT_EQ(FocusChain(Form().TSRegion, Region().EDegreeN), region);
+}
+
+// The pages not shown at start are built when they are first shown: their controls then stand in
+// the window's tab order where the pages stand, whichever page the user opens first, and the
+// window keeps its size.
+TEST_F(MainWindowTest, PagesShownLaterJoinTheTabOrderInPlaceAndShowAtOnce) {
+    window->show();
+    EXPECT_EQ(window->findChild<QWidget*>("EDegreeN"), nullptr) << "built before it was shown";
+    EXPECT_EQ(window->findChild<QWidget*>("Memo1"), nullptr) << "built before it was shown";
+    const QSize size = window->size();
+    // The tab bar's scroll buttons show only when the tabs do not fit.
+    std::vector<std::string> expected = {"qt_tabwidget_tabbar", "ScrollLeftButton",
+                                         "ScrollRightButton", "Memo1"};
+    for (const char* name : {"CBIntoLocalConf", "CBOutOfLocalConf", "CBOutOfRegion", "LVNumbers",
+                             "SBAddNumber", "SBDeleteNumber", "CBLatitude", "CBLongitude",
+                             "CBKmPerHour", "CBKnots", "CBDate", "CBTime", "ETimeHole"})
+        expected.push_back(name);
+    for (const char* row : {"N", "S", "W", "E"})
+        for (const char* control : {"EDegree", "EMinutes", "ESeconds", "CBDirection"})
+            expected.push_back(std::string(control) + row);
+    // The page control, whose tabs take its focus, closes the circle.
+    for (const char* name : {"BBLoad", "BBSave", "PCMain"})
+        expected.push_back(name);
+    QTabBar* tabs = Form().PCMain->findChild<QTabBar*>();
+    ASSERT_NE(tabs, nullptr);
+    for (int page : {2, 0}) {
+        Form().PCMain->setCurrentIndex(page);
+        for (QWidget* control :
+             Form().PCMain->widget(page)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            EXPECT_TRUE(control->isVisible()) << control->objectName().toStdString();
+    }
+    // Compared as one line, so that a failure shows the whole chain.
+    const auto line = [](const std::vector<std::string>& names) {
+        std::string joined;
+        for (const std::string& name : names)
+            joined += name + ' ';
+        return joined;
+    };
+    EXPECT_EQ(line(FocusChain(window.get(), tabs)), line(expected));
+    EXPECT_EQ(window->size(), size);
 }
 
 TEST_F(MainWindowTest, InputControlsCarryAccessibleNames) {
@@ -287,6 +339,7 @@ TEST_F(MainWindowTest, InputControlsCarryAccessibleNames) {
         {"EDegreeE", "E: stopnie"},
         {"BBLoad", "Odczytaj ustawienia"},
     };
+    Form().PCMain->setCurrentIndex(2);
     for (const auto& [name, expected] : names) {
         QWidget* widget = window->findChild<QWidget*>(name);
         ASSERT_NE(widget, nullptr) << name;

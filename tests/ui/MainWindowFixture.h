@@ -11,6 +11,8 @@
 #include "QStringPrinting.h"
 #include "SimPort.h"
 #include "ui_FormMain.h"
+#include "ui_LogPage.h"
+#include "ui_RegionPage.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -70,6 +72,9 @@ protected:
     sim::LocatorSim& Sim() { return device->Sim(); }
     std::string Port() const { return device->ComName(); }
     Ui::FMain& Form() { return window->Form(); }
+    // Built on first use if the page was not shown yet, as a read builds the region page.
+    Ui::LogPage& Log() { return window->LogPage(); }
+    Ui::RegionPage& Region() { return window->RegionPage(); }
     CManager& Manager() { return window->Manager(); }
     std::vector<std::string> Sent() const { return device->Sim().ReceivedLines(); }
 

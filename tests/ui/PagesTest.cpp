@@ -57,13 +57,13 @@ protected:
 };
 
 TEST_F(PagesTest, RecordIsShownOnThePages) {
-    EXPECT_EQ(Form().EDegreeS->text(), "11");
-    EXPECT_EQ(Form().EMinutesS->text(), "21");
-    EXPECT_EQ(Form().ESecondsS->text(), "31,000");
-    EXPECT_EQ(Form().CBDirectionS->currentText(), QString::fromUtf8("Południe"));
-    EXPECT_EQ(Form().CBDirectionN->currentText(), QString::fromUtf8("Północ"));
-    EXPECT_EQ(Form().CBDirectionW->currentText(), QString::fromUtf8("Zachód"));
-    EXPECT_EQ(Form().CBDirectionE->currentText(), QString::fromUtf8("Wschód"));
+    EXPECT_EQ(Region().EDegreeS->text(), "11");
+    EXPECT_EQ(Region().EMinutesS->text(), "21");
+    EXPECT_EQ(Region().ESecondsS->text(), "31,000");
+    EXPECT_EQ(Region().CBDirectionS->currentText(), QString::fromUtf8("Południe"));
+    EXPECT_EQ(Region().CBDirectionN->currentText(), QString::fromUtf8("Północ"));
+    EXPECT_EQ(Region().CBDirectionW->currentText(), QString::fromUtf8("Zachód"));
+    EXPECT_EQ(Region().CBDirectionE->currentText(), QString::fromUtf8("Wschód"));
     EXPECT_EQ(Form().ETimeHole->text(), "600");
     EXPECT_EQ(Captions(), (std::vector<std::string>{"48111222333", empty11, "48999888777"}));
     for (int slot = 0; slot < 3; ++slot)
@@ -85,14 +85,14 @@ TEST_F(PagesTest, RecordIsShownOnThePages) {
     conf.boundaries[0]->seconds = 20.736;
     ASSERT_TRUE(Manager().SetConf(conf));
     window->ConfToForm();
-    EXPECT_EQ(Form().ESecondsN->text(), "20.736");
+    EXPECT_EQ(Region().ESecondsN->text(), "20.736");
 }
 
 TEST_F(PagesTest, PagesRoundTripIntoTheRecordAndTheWestRowKeepsItsListOrder) {
-    Form().CBDirectionW->setCurrentIndex(0);
-    Form().CBDirectionE->setCurrentIndex(1);
-    Form().ESecondsE->setText("12,5");
-    Form().EDegreeW->setText("+7");
+    Region().CBDirectionW->setCurrentIndex(0);
+    Region().CBDirectionE->setCurrentIndex(1);
+    Region().ESecondsE->setText("12,5");
+    Region().EDegreeW->setText("+7");
     QString ignored;
     ASSERT_TRUE(window->FormToConf(ignored));
     EXPECT_TRUE(ignored.isEmpty());
@@ -114,7 +114,7 @@ TEST_F(PagesTest, PagesRoundTripIntoTheRecordAndTheWestRowKeepsItsListOrder) {
 struct ConversionCase {
     const char* name;
     char separator;
-    QLineEdit* Ui::FMain::*field;
+    const char* field;
     const char* text;
     bool converts;
 };
@@ -129,7 +129,7 @@ TEST_P(PageConversion, NumbersFollowTheLocaleSeparator) {
     const ConversionCase& c = GetParam();
     platform::SetDecimalSeparator(c.separator);
     window->ConfToForm();
-    (Form().*c.field)->setText(QString::fromUtf8(c.text));
+    window->findChild<QLineEdit*>(c.field)->setText(QString::fromUtf8(c.text));
     const CDeviceConf before = Manager().EditConf();
     if (c.converts) {
         QString errorText;
@@ -144,20 +144,20 @@ TEST_P(PageConversion, NumbersFollowTheLocaleSeparator) {
 INSTANTIATE_TEST_SUITE_P(
     Fields, PageConversion,
     ::testing::Values(
-        ConversionCase{"PointWhereCommaIsTheSeparator", ',', &Ui::FMain::ESecondsN, "12.5", false},
-        ConversionCase{"CommaAsSeparator", ',', &Ui::FMain::ESecondsN, "12,5", true},
-        ConversionCase{"CommaWherePointIsTheSeparator", '.', &Ui::FMain::ESecondsN, "12,5", false},
-        ConversionCase{"PointAsSeparator", '.', &Ui::FMain::ESecondsN, "12.5", true},
-        ConversionCase{"LettersInDegrees", ',', &Ui::FMain::EDegreeN, "abc", false},
-        ConversionCase{"FractionInMinutes", ',', &Ui::FMain::EMinutesE, "1,5", false},
-        ConversionCase{"EmptyTime", '.', &Ui::FMain::ETimeHole, "", false},
-        ConversionCase{"SpaceInTime", ',', &Ui::FMain::ETimeHole, "3 00", false},
-        ConversionCase{"PolishLetterInSeconds", ',', &Ui::FMain::ESecondsW, "1ą", false}),
+        ConversionCase{"PointWhereCommaIsTheSeparator", ',', "ESecondsN", "12.5", false},
+        ConversionCase{"CommaAsSeparator", ',', "ESecondsN", "12,5", true},
+        ConversionCase{"CommaWherePointIsTheSeparator", '.', "ESecondsN", "12,5", false},
+        ConversionCase{"PointAsSeparator", '.', "ESecondsN", "12.5", true},
+        ConversionCase{"LettersInDegrees", ',', "EDegreeN", "abc", false},
+        ConversionCase{"FractionInMinutes", ',', "EMinutesE", "1,5", false},
+        ConversionCase{"EmptyTime", '.', "ETimeHole", "", false},
+        ConversionCase{"SpaceInTime", ',', "ETimeHole", "3 00", false},
+        ConversionCase{"PolishLetterInSeconds", ',', "ESecondsW", "1ą", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct RefusalCase {
     const char* name;
-    std::function<void(Ui::FMain&)> edit;
+    std::function<void(Ui::FMain&, Ui::RegionPage&)> edit;
     const char* sentence;
 };
 
@@ -168,7 +168,7 @@ void PrintTo(const RefusalCase& c, std::ostream* out) {
 class PageRefusal : public PagesTest, public ::testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(PageRefusal, NamesTheFirstRuleThePagesBreak) {
-    GetParam().edit(Form());
+    GetParam().edit(Form(), Region());
     const CDeviceConf before = Manager().EditConf();
     WriteExpectingBox(GetParam().sentence);
     EXPECT_FALSE(IsModified(before, Manager().EditConf())) << "a refused record is not taken";
@@ -177,40 +177,49 @@ TEST_P(PageRefusal, NamesTheFirstRuleThePagesBreak) {
 INSTANTIATE_TEST_SUITE_P(
     Rules, PageRefusal,
     ::testing::Values(
-        RefusalCase{"NorthDegrees", [](Ui::FMain& f) { f.EDegreeN->setText("91"); },
+        RefusalCase{"NorthDegrees",
+                    [](Ui::FMain&, Ui::RegionPage& r) { r.EDegreeN->setText("91"); },
                     "Współrzędna w wierszu „N:” jest poza zakresem: stopnie od 0 do 90 (przy 90 "
                     "minuty i sekundy równe 0), minuty od 0 do 59, sekundy od 0 do mniej niż 60."},
-        RefusalCase{"SouthSeconds", [](Ui::FMain& f) { f.ESecondsS->setText("60"); },
+        RefusalCase{"SouthSeconds",
+                    [](Ui::FMain&, Ui::RegionPage& r) { r.ESecondsS->setText("60"); },
                     "Współrzędna w wierszu „S:” jest poza zakresem: stopnie od 0 do 90 (przy 90 "
                     "minuty i sekundy równe 0), minuty od 0 do 59, sekundy od 0 do mniej niż 60."},
-        RefusalCase{"WestMinutes", [](Ui::FMain& f) { f.EMinutesW->setText("60"); },
+        RefusalCase{"WestMinutes",
+                    [](Ui::FMain&, Ui::RegionPage& r) { r.EMinutesW->setText("60"); },
                     "Współrzędna w wierszu „W:” jest poza zakresem: stopnie od 0 do 180 (przy 180 "
                     "minuty i sekundy równe 0), minuty od 0 do 59, sekundy od 0 do mniej niż 60."},
         RefusalCase{"EastAboveTheLimit",
-                    [](Ui::FMain& f) {
-                        f.EDegreeE->setText("180");
-                        f.EMinutesE->setText("0");
-                        f.ESecondsE->setText("0,001");
+                    [](Ui::FMain&, Ui::RegionPage& r) {
+                        r.EDegreeE->setText("180");
+                        r.EMinutesE->setText("0");
+                        r.ESecondsE->setText("0,001");
                     },
                     "Współrzędna w wierszu „E:” jest poza zakresem: stopnie od 0 do 180 (przy 180 "
                     "minuty i sekundy równe 0), minuty od 0 do 59, sekundy od 0 do mniej niż 60."},
         RefusalCase{"NegativeDegreesBeforeTime",
-                    [](Ui::FMain& f) {
-                        f.EDegreeS->setText("-1");
+                    [](Ui::FMain& f, Ui::RegionPage& r) {
+                        r.EDegreeS->setText("-1");
                         f.ETimeHole->setText("29");
                     },
                     "Współrzędna w wierszu „S:” jest poza zakresem: stopnie od 0 do 90 (przy 90 "
                     "minuty i sekundy równe 0), minuty od 0 do 59, sekundy od 0 do mniej niż 60."},
-        RefusalCase{"TimeBelowRange", [](Ui::FMain& f) { f.ETimeHole->setText("29"); },
+        RefusalCase{"TimeBelowRange",
+                    [](Ui::FMain& f, Ui::RegionPage&) { f.ETimeHole->setText("29"); },
                     "Czas między powiadomieniami musi wynosić od 30 do 604800 sekund."},
-        RefusalCase{"TimeAboveRange", [](Ui::FMain& f) { f.ETimeHole->setText("604801"); },
+        RefusalCase{"TimeAboveRange",
+                    [](Ui::FMain& f, Ui::RegionPage&) { f.ETimeHole->setText("604801"); },
                     "Czas między powiadomieniami musi wynosić od 30 do 604800 sekund."},
         RefusalCase{"NumberAtSecondPosition",
-                    [](Ui::FMain& f) { f.LVNumbers->topLevelItem(1)->setText(0, "4860010020"); },
+                    [](Ui::FMain& f, Ui::RegionPage&) {
+                        f.LVNumbers->topLevelItem(1)->setText(0, "4860010020");
+                    },
                     "Numer na pozycji 2 listy numerów autoryzowanych musi mieć 11 cyfr i zaczynać "
                     "się od 48."},
         RefusalCase{"NumberWithoutPrefix",
-                    [](Ui::FMain& f) { f.LVNumbers->topLevelItem(0)->setText(0, "49600100200"); },
+                    [](Ui::FMain& f, Ui::RegionPage&) {
+                        f.LVNumbers->topLevelItem(0)->setText(0, "49600100200");
+                    },
                     "Numer na pozycji 1 listy numerów autoryzowanych musi mieć 11 cyfr i zaczynać "
                     "się od 48."}),
     [](const auto& info) { return std::string(info.param.name); });

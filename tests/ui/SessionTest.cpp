@@ -59,21 +59,21 @@ TEST_F(MainWindowTest, WholeSessionReadsEditsWritesSavesAndDisconnects) {
     EXPECT_EQ(Captions(), (std::vector<std::string>{"48600100200", empty11, empty11}));
     EXPECT_EQ(Numbers()->topLevelItem(0)->checkState(0), Qt::Checked);
     EXPECT_EQ(Numbers()->topLevelItem(1)->checkState(0), Qt::Unchecked);
-    EXPECT_EQ(Form().EDegreeN->text(), "54");
-    EXPECT_EQ(Form().EMinutesN->text(), "0");
-    EXPECT_EQ(Form().ESecondsN->text(), "0,000");
-    EXPECT_EQ(Form().EDegreeW->text(), "14");
-    EXPECT_EQ(Form().CBDirectionW->currentText(), QString::fromUtf8("Wschód"));
+    EXPECT_EQ(Region().EDegreeN->text(), "54");
+    EXPECT_EQ(Region().EMinutesN->text(), "0");
+    EXPECT_EQ(Region().ESecondsN->text(), "0,000");
+    EXPECT_EQ(Region().EDegreeW->text(), "14");
+    EXPECT_EQ(Region().CBDirectionW->currentText(), QString::fromUtf8("Wschód"));
     // The device's south corner holds 'N', so the south row shows the first item.
-    EXPECT_EQ(Form().CBDirectionS->currentIndex(), 0);
+    EXPECT_EQ(Region().CBDirectionS->currentIndex(), 0);
     EXPECT_EQ(Form().ETimeHole->text(), "300");
     EXPECT_TRUE(Form().CBTime->isChecked());
     EXPECT_TRUE(Form().CBOutOfLocalConf->isChecked());
 
-    Form().EDegreeN->setText("55");
-    Form().EMinutesN->setText("30");
-    Form().ESecondsN->setText("20,736");
-    Form().CBDirectionS->setCurrentIndex(1);
+    Region().EDegreeN->setText("55");
+    Region().EMinutesN->setText("30");
+    Region().ESecondsN->setText("20,736");
+    Region().CBDirectionS->setCurrentIndex(1);
     Form().ETimeHole->setText("600");
     Form().CBTime->setChecked(false);
     SelectNumber(2);
@@ -122,20 +122,20 @@ TEST_F(MainWindowTest, LogPageShowsEveryLineWithAnEmptyLineAfterEachReply) {
         expected += QString("GBND %1\n10 %2\n\n").arg(i).arg(corners[i]);
     expected += "GNMK\n10 111111111\n\nGNUM 0\n10 48600100200\n\nGNUM 1\n10 \n\nGNUM 2\n10 \n\n"
                 "GTBN\n10 300\n\nGTPM\n10 1 0 9600\n";
-    EXPECT_EQ(Form().Memo1->toPlainText(), expected);
+    EXPECT_EQ(Log().Memo1->toPlainText(), expected);
 
     // Windows-1250 bytes reach the page as the letters they stand for; a line that came
     // without CR LF (a reply cut short by the timeout) stands alone.
     window->AppendLine(platform::Utf8ToCp1250("Zażółć gęślą"));
     window->AppendLine("10 4");
     Form().MMMainRead->trigger();
-    const QStringList lines = Form().Memo1->toPlainText().split('\n');
+    const QStringList lines = Log().Memo1->toPlainText().split('\n');
     const qsizetype readStart = expected.count('\n') + 1 + 2;
     ASSERT_GT(lines.size(), readStart);
     EXPECT_EQ(lines[readStart - 2], QString::fromUtf8("Zażółć gęślą"));
     EXPECT_EQ(lines[readStart - 1], "10 4");
     EXPECT_EQ(lines[readStart], "GANM");
-    EXPECT_TRUE(Form().Memo1->isReadOnly());
+    EXPECT_TRUE(Log().Memo1->isReadOnly());
 }
 
 struct UnfinishedWrite {
@@ -238,7 +238,7 @@ TEST_F(MainWindowTest, PortThatCannotBeOpenedIsNamedInTheMessage) {
     EXPECT_FALSE(Manager().IsConnected());
     EXPECT_TRUE(Form().MMMainConnect->isEnabled());
     EXPECT_TRUE(Form().MMMainProperties->isEnabled());
-    EXPECT_TRUE(Form().Memo1->toPlainText().isEmpty());
+    EXPECT_TRUE(Log().Memo1->toPlainText().isEmpty());
 }
 
 TEST_F(MainWindowTest, ReadThatFailsAfterLoginLeavesTheWindowConnectedWithPagesRefreshed) {
@@ -254,9 +254,9 @@ TEST_F(MainWindowTest, ReadThatFailsAfterLoginLeavesTheWindowConnectedWithPagesR
     // The edited record was never filled: its zero values, letters never set, and three
     // zero-length slots.
     EXPECT_EQ(Form().ETimeHole->text(), "0");
-    EXPECT_EQ(Form().ESecondsN->text(), "0,000");
-    EXPECT_EQ(Form().CBDirectionN->currentText(), QString::fromUtf8("Południe"));
-    EXPECT_EQ(Form().CBDirectionE->currentText(), QString::fromUtf8("Zachód"));
+    EXPECT_EQ(Region().ESecondsN->text(), "0,000");
+    EXPECT_EQ(Region().CBDirectionN->currentText(), QString::fromUtf8("Południe"));
+    EXPECT_EQ(Region().CBDirectionE->currentText(), QString::fromUtf8("Zachód"));
     EXPECT_EQ(Captions(), (std::vector<std::string>{"", "", ""}));
 
     Form().BBLoad->click();
