@@ -150,7 +150,14 @@ void TFMain::SetUpPictures() {
     ui->SBAddNumber->setIcon(Picture(QStringLiteral("add-number"), {16, 24, 32, 48}));
     ui->SBDeleteNumber->setIcon(Picture(QStringLiteral("delete-number"), {16, 24, 32, 48}));
     ui->BBSave->setIcon(Picture(QStringLiteral("save-settings"), {16, 24, 32, 48}));
-    ui->BBLoad->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    // Qt's own reload picture, the one its styles draw without an icon theme: asking the style
+    // for it looks through the desktop's icon theme first, which on X cost about 12 ms before
+    // the first paint.
+    QIcon reload;
+    for (int size : {24, 32})
+        reload.addFile(
+            QStringLiteral(":/qt-project.org/styles/commonstyle/images/refresh-%1.png").arg(size));
+    ui->BBLoad->setIcon(reload);
 }
 
 void TFMain::SetUpAccessibleNames() {
