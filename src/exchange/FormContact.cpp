@@ -2,6 +2,7 @@
 #include "FormContact.h"
 
 #include "Cmanager.h"
+#include "QtPictures.h"
 #include "QtText.h"
 #include "ui_FormContact.h"
 
@@ -50,10 +51,8 @@ TFContact::TFContact(QWidget* owner, uint8_t task, CManager* manager)
       ui(std::make_unique<Ui::FContact>()), manager(manager), task(task) {
     ui->setupUi(this);
     setWindowIcon(TitleBarSizes(windowIcon()));
-    QIcon cancel;
-    for (int size : {16, 24, 32, 48})
-        cancel.addFile(QStringLiteral(":/pictures/cancel-%1.png").arg(size), QSize(size, size));
-    ui->BBCancel->setIcon(cancel);
+    ui->BBCancel->setIcon(
+        platform::PictureInSizes(QStringLiteral(":/pictures/cancel-%1.png"), {16, 24, 32, 48}));
     FitToTexts();
     connect(ui->BBCancel, &QPushButton::clicked, this, &TFContact::BBCancelClick);
     TTimer.setObjectName(QStringLiteral("TTimer"));

@@ -4,6 +4,7 @@
 #include "CDeviceConf.h"
 #include "ConfChecks.h"
 #include "DeviceRules.h"
+#include "ListInWords.h"
 
 #include <QStringList>
 #include <array>
@@ -14,8 +15,7 @@ QString RateList() {
     QStringList rates;
     for (int32_t rate : DeviceBaudRates)
         rates << QString::number(rate);
-    const QString last = rates.takeLast();
-    return rates.join(QStringLiteral(", ")) + QStringLiteral(" lub ") + last;
+    return ListInWords(rates);
 }
 } // namespace
 

@@ -16,6 +16,7 @@
 #include "NumberText.h"
 #include "PortFailureText.h"
 #include "QtMessageBox.h"
+#include "QtPictures.h"
 #include "QtText.h"
 #include "TerminationSignals.h"
 #include "ui_FormMain.h"
@@ -83,10 +84,8 @@ QString ConversionMessage() {
 
 // One of the program's own pictures, in each size it comes in.
 QIcon Picture(const QString& name, std::initializer_list<int> sizes) {
-    QIcon icon;
-    for (int size : sizes)
-        icon.addFile(QStringLiteral(":/pictures/%1-%2.png").arg(name).arg(size), QSize(size, size));
-    return icon;
+    return platform::PictureInSizes(
+        QStringLiteral(":/pictures/") + name + QStringLiteral("-%1.png"), sizes);
 }
 
 // The nearest control before `widget` in the focus chain that Tab stops at.
@@ -153,11 +152,8 @@ void TFMain::SetUpPictures() {
     // Qt's own reload picture, the one its styles draw without an icon theme: asking the style
     // for it looks through the desktop's icon theme first, which on X cost about 12 ms before
     // the first paint.
-    QIcon reload;
-    for (int size : {24, 32})
-        reload.addFile(
-            QStringLiteral(":/qt-project.org/styles/commonstyle/images/refresh-%1.png").arg(size));
-    ui->BBLoad->setIcon(reload);
+    ui->BBLoad->setIcon(platform::PictureInSizes(
+        QStringLiteral(":/qt-project.org/styles/commonstyle/images/refresh-%1.png"), {24, 32}));
 }
 
 void TFMain::SetUpAccessibleNames() {

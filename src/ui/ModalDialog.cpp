@@ -2,6 +2,7 @@
 #include "ModalDialog.h"
 
 #include "AltLetterFilter.h"
+#include "ListInWords.h"
 #include "NumberText.h"
 #include "QtMessageBox.h"
 #include "QtText.h"
@@ -88,9 +89,7 @@ QString ModalDialog::ItemsInWords(const QComboBox* list) {
     QStringList items;
     for (int i = 0; i < list->count(); ++i)
         items << list->itemText(i);
-    const QString last = items.isEmpty() ? QString() : items.takeLast();
-    return items.isEmpty() ? last
-                           : items.join(QStringLiteral(", ")) + QStringLiteral(" lub ") + last;
+    return ListInWords(items);
 }
 
 void ModalDialog::setVisible(bool visible) {

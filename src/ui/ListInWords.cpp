@@ -1,0 +1,7 @@
+#include "ListInWords.h"
+
+QString ListInWords(QStringList items) {
+    const QString last = items.isEmpty() ? QString() : items.takeLast();
+    return items.isEmpty() ? last
+                           : items.join(QStringLiteral(", ")) + QStringLiteral(" lub ") + last;
+}
