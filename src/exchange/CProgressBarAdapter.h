@@ -6,7 +6,6 @@
 #include <QObject>
 #include <QTimer>
 
-class QEvent;
 class QProgressBar;
 
 class CProgressBarAdapter : public QObject, public IProgressBar {
@@ -14,13 +13,14 @@ public:
     explicit CProgressBarAdapter(QProgressBar* bar);
     void StepBy(int amount) override;
 
-    // How long after a step its window is painted.
-    static constexpr int PaintDelayMs = 1;
+    // Puts a step still waiting onto the bar at once.
+    void Flush();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // How long after a step the bar shows it.
+    static constexpr int ShowDelayMs = 1;
 
 private:
     QProgressBar* bar;
-    QTimer paint;
+    QTimer show;
+    int value = 0; // the bar's value to be, while `show` runs
 };

@@ -30,6 +30,13 @@ QIcon TitleBarSizes(const QIcon& icon) {
     return small;
 }
 
+// Every dialog shows the same picture; its four sizes are decoded once, not at every dialog.
+const QIcon& CancelPicture() {
+    static const QIcon picture =
+        platform::PictureInSizes(QStringLiteral(":/pictures/cancel-%1.png"), {16, 24, 32, 48});
+    return picture;
+}
+
 QString TitleOf(uint8_t task, const QString& designed) {
     switch (task) {
     case ctLogin:
@@ -51,8 +58,7 @@ TFContact::TFContact(QWidget* owner, uint8_t task, CManager* manager)
       ui(std::make_unique<Ui::FContact>()), manager(manager), task(task) {
     ui->setupUi(this);
     setWindowIcon(TitleBarSizes(windowIcon()));
-    ui->BBCancel->setIcon(
-        platform::PictureInSizes(QStringLiteral(":/pictures/cancel-%1.png"), {16, 24, 32, 48}));
+    ui->BBCancel->setIcon(CancelPicture());
     FitToTexts();
     connect(ui->BBCancel, &QPushButton::clicked, this, &TFContact::BBCancelClick);
     TTimer.setObjectName(QStringLiteral("TTimer"));
@@ -122,6 +128,7 @@ void TFContact::TTimerTimer() {
             thread->Terminate();
         }
         TTimer.stop();
+        progressBar->Flush();
         done(QDialog::Rejected);
         return;
     }
@@ -129,6 +136,7 @@ void TFContact::TTimerTimer() {
         return;
     }
     TTimer.stop();
+    progressBar->Flush(); // the dialog closes on the bar as the task left it
     succeeded = thread->WaitFor() == 1;
     done(succeeded ? QDialog::Accepted : QDialog::Rejected);
 }

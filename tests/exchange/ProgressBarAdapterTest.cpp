@@ -1,13 +1,10 @@
-// The progress bar as the manager steps it: clamped to its range, and painted after the step
-// rather than inside it.
+// The progress bar as the manager steps it: clamped to its range, and shown after the step rather
+// than inside it.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QImage>
-#include <QPixmap>
 #include <QProgressBar>
-#include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -15,38 +12,6 @@
 #include <vector>
 
 #include "CProgressBarAdapter.h"
-
-namespace {
-class ShownBar : public testing::Test {
-protected:
-    ShownBar() {
-        auto* layout = new QVBoxLayout(&window);
-        layout->addWidget(bar);
-        window.resize(300, 60);
-        window.show();
-        QCoreApplication::processEvents();
-    }
-
-    // What the window shows on the screen.
-    QImage Shown() { return window.screen()->grabWindow(window.winId()).toImage(); }
-
-    QWidget window;
-    QProgressBar* bar = new QProgressBar(&window);
-    CProgressBarAdapter adapter{bar};
-};
-} // namespace
-
-TEST_F(ShownBar, StepsStayWithinTheRange) {
-    const struct {
-        int amount;
-        int expected;
-    } steps[] = {{40, 40}, {27, 67}, {100, 100}, {0, 100}, {-30, 70}, {INT_MIN, 0}, {INT_MAX, 100}};
-    bar->setValue(0);
-    for (const auto& step : steps) {
-        adapter.StepBy(step.amount);
-        EXPECT_EQ(bar->value(), step.expected) << "after a step of " << step.amount;
-    }
-}
 
 namespace {
 // The bar's value at each of its paints.
@@ -65,35 +30,74 @@ protected:
 private:
     QProgressBar* bar;
 };
+
+class ShownBar : public testing::Test {
+protected:
+    ShownBar() {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(bar);
+        window.resize(300, 60);
+        window.show();
+        bar->setValue(0);
+        QCoreApplication::processEvents();
+    }
+
+    QWidget window;
+    QProgressBar* bar = new QProgressBar(&window);
+    CProgressBarAdapter adapter{bar};
+};
 } // namespace
 
-// The worker waits inside the step: the value is there at once, the paint comes afterwards from
-// the event loop, with the last value of the steps taken meanwhile.
-TEST_F(ShownBar, AStepIsPaintedAfterwardsNotInsideIt) {
-    bar->setValue(0);
-    QCoreApplication::processEvents();
+TEST_F(ShownBar, StepsStayWithinTheRange) {
+    const struct {
+        int amount;
+        int expected;
+    } steps[] = {{40, 40}, {27, 67}, {100, 100}, {0, 100}, {-30, 70}, {INT_MIN, 0}, {INT_MAX, 100}};
+    for (const auto& step : steps) {
+        adapter.StepBy(step.amount);
+        adapter.Flush();
+        EXPECT_EQ(bar->value(), step.expected) << "after a step of " << step.amount;
+    }
+    // Steps taken before the bar shows them add up, and are clamped as they come.
+    adapter.StepBy(INT_MAX);
+    adapter.StepBy(-30);
+    adapter.Flush();
+    EXPECT_EQ(bar->value(), 70);
+}
+
+// The worker waits inside the step: nothing of the bar changes or paints there; the event loop
+// shows the last value of the steps taken meanwhile, once.
+TEST_F(ShownBar, AStepIsShownAfterwardsNotInsideIt) {
     PaintLog paints(bar);
+    int changes = 0;
+    QObject::connect(bar, &QProgressBar::valueChanged, [&](int) { ++changes; });
     adapter.StepBy(50);
     adapter.StepBy(20);
-    EXPECT_EQ(bar->value(), 70);
+    EXPECT_EQ(bar->value(), 0);
     EXPECT_TRUE(paints.values.empty()) << "painted inside a step";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() == 70; }));
+    EXPECT_EQ(changes, 1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !paints.values.empty(); }));
     ASSERT_FALSE(paints.values.empty());
     EXPECT_EQ(paints.values.back(), 70);
-
-    // Until the paint the window keeps what it showed: never the bar blanked out.
-    const QImage before = Shown();
-    adapter.StepBy(10);
-    window.repaint();
-    EXPECT_EQ(Shown(), before);
-    paints.values.clear();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !paints.values.empty(); }));
-    EXPECT_NE(Shown(), before);
-    ASSERT_FALSE(paints.values.empty());
-    EXPECT_EQ(paints.values.back(), 80);
 
     // Afterwards the window paints as it always does.
     paints.values.clear();
     bar->update();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !paints.values.empty(); }));
+}
+
+// Closing the dialog shows what is still waiting; with nothing waiting the bar keeps what it was
+// set to since, as the dialog's own reset to 0 at its show.
+TEST_F(ShownBar, FlushShowsAWaitingStepAndNothingOlder) {
+    adapter.StepBy(30);
+    adapter.Flush();
+    EXPECT_EQ(bar->value(), 30);
+    bar->setValue(0);
+    adapter.Flush();
+    EXPECT_EQ(bar->value(), 0);
+    QTest::qWait(3 * CProgressBarAdapter::ShowDelayMs);
+    EXPECT_EQ(bar->value(), 0) << "a step already shown came back";
+    adapter.StepBy(5);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() == 5; }));
 }
