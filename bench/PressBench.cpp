@@ -13,6 +13,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
+#include <QEventLoop>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
@@ -129,8 +133,28 @@ bool Floor(RS232& port, sim::LocatorSim& sim, int baud, Operation& operation) {
     return true;
 }
 
+// A user's press comes from a window that has done its pending work, painted what the last
+// command changed among it: the event loop runs for a moment before each press.
+constexpr int SettleMs = 50;
+
+void Settle() {
+    QEventLoop loop;
+    QTimer::singleShot(SettleMs, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// The pointer rests where a click on the command left it: on the command's item in its menu,
+// which opens under the menu's title in the menu bar.
+void PointAt(QMenuBar* bar, QMenu* menu, QAction* action) {
+    const QRect title = bar->actionGeometry(menu->menuAction());
+    const QPoint item = menu->actionGeometry(action).center();
+    QCursor::setPos(bar->mapToGlobal(title.bottomLeft()) + item);
+}
+
 // Presses a command of the window's menu and gives the moment of the press.
-Clock::time_point Press(QAction* action, sim::LocatorSim& sim) {
+Clock::time_point Press(QMenuBar* bar, QMenu* menu, QAction* action, sim::LocatorSim& sim) {
+    PointAt(bar, menu, action);
+    Settle();
     sim.ClearReceived();
     const Clock::time_point press = Clock::now();
     action->trigger();
@@ -160,7 +184,7 @@ bool RunAt(int baud, int runs, std::vector<Run>& results) {
         Ui::FMain& ui = window.Form();
         for (int i = 0; i < runs && ok; ++i) {
             Run run;
-            Clock::time_point press = Press(ui.MMMainConnect, sim);
+            Clock::time_point press = Press(ui.MMMain, ui.MMMainDevice, ui.MMMainConnect, sim);
             Measure(sim, press, baud, run.connect.windowMs, &run.connect.wireMs,
                     &run.connect.firstByteMs);
             run.connect.lines = sim.ReceivedLines();
@@ -169,7 +193,7 @@ bool RunAt(int baud, int runs, std::vector<Run>& results) {
                 ok = false;
                 break;
             }
-            press = Press(ui.MMMainWrite, sim);
+            press = Press(ui.MMMain, ui.MMMainSettings, ui.MMMainWrite, sim);
             Measure(sim, press, baud, run.write.windowMs, &run.write.wireMs,
                     &run.write.firstByteMs);
             run.write.lines = sim.ReceivedLines();
