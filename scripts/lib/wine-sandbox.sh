@@ -51,6 +51,20 @@ hide_serial_devices() {
   export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_HOME=$HOME/.cache
 }
 
+# An X server of its own on a free display, GEOMETRY as Xvfb's -screen takes it: sets xvfb_pid and
+# exports DISPLAY; gives 1 if it did not start in 20 s. Its log is FOLDER/xvfb.log.
+start_xvfb() {
+  local folder=$1 geometry=$2 number
+  # Xvfb picks a free display and writes its number into the pipe.
+  rm -f "$folder/display" # a run broken off, or the one before, leaves it
+  mkfifo "$folder/display"
+  Xvfb -displayfd 3 -screen 0 "$geometry" -nolisten tcp 3>"$folder/display" \
+    >"$folder/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  read -r -t 20 number <"$folder/display" || return 1
+  export DISPLAY=:$number
+}
+
 # Tahoma (the dialog font "MS Shell Dlg" leads to) and Courier New (Qt's fixed font) replaced by
 # TrueType faces of the machine, for a program drawn by Qt in the prefix. Debian's wine 8 reads
 # none of the fonts in /usr/share/wine/fonts (fonts-wine) and the prefix's Fonts folder is empty,

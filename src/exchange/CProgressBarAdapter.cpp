@@ -1,12 +1,14 @@
 // Steps the dialog's bar, clamped to its range.
 #include "CProgressBarAdapter.h"
 
+#include "QtSynchronize.h"
+
 #include <QProgressBar>
 #include <algorithm>
 
 CProgressBarAdapter::CProgressBarAdapter(QProgressBar* bar) : bar(bar) {
     show.setSingleShot(true);
-    show.setInterval(ShowDelayMs);
+    show.setInterval(platform::ShownAfterHandOverMs);
     connect(&show, &QTimer::timeout, this, [this] { this->bar->setValue(value); });
 }
 

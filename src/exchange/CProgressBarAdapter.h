@@ -16,9 +16,6 @@ public:
     // Puts a step still waiting onto the bar at once.
     void Flush();
 
-    // How long after a step the bar shows it.
-    static constexpr int ShowDelayMs = 1;
-
 private:
     QProgressBar* bar;
     QTimer show;

@@ -17,6 +17,7 @@
 #include "PortFailureText.h"
 #include "QtMessageBox.h"
 #include "QtPictures.h"
+#include "QtSynchronize.h"
 #include "QtText.h"
 #include "TerminationSignals.h"
 #include "ui_FormMain.h"
@@ -40,7 +41,6 @@ TFMain* FMain = nullptr;
 namespace {
 const QString title = QStringLiteral("Nuvar - Konfigurator");
 constexpr int maxNumbers = CDeviceConf::NumberCount;
-constexpr int logFlushDelayMs = 1;
 
 struct CornerRow {
     QLineEdit* degrees;
@@ -116,7 +116,7 @@ TFMain::TFMain(QWidget* owner) : QMainWindow(owner), ui(std::make_unique<Ui::FMa
     FixSize();
     connect(ui->PCMain, &QTabWidget::currentChanged, this, &TFMain::BuildShownPage);
     logFlush.setSingleShot(true);
-    logFlush.setInterval(logFlushDelayMs);
+    logFlush.setInterval(platform::ShownAfterHandOverMs);
     connect(&logFlush, &QTimer::timeout, this, &TFMain::FlushLog);
     manager = std::make_unique<CManager>();
     manager->SetLogSink(this);

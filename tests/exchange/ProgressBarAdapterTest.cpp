@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "CProgressBarAdapter.h"
+#include "QtSynchronize.h"
 
 namespace {
 // The bar's value at each of its paints.
@@ -96,7 +97,7 @@ TEST_F(ShownBar, FlushShowsAWaitingStepAndNothingOlder) {
     bar->setValue(0);
     adapter.Flush();
     EXPECT_EQ(bar->value(), 0);
-    QTest::qWait(3 * CProgressBarAdapter::ShowDelayMs);
+    QTest::qWait(3 * platform::ShownAfterHandOverMs);
     EXPECT_EQ(bar->value(), 0) << "a step already shown came back";
     adapter.StepBy(5);
     EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() == 5; }));

@@ -35,13 +35,7 @@ fail() {
   exit 1
 }
 
-# Xvfb picks a free display and writes its number into the pipe.
-rm -f "$out/display" # a run broken off, or the one before, leaves it
-mkfifo "$out/display"
-Xvfb -displayfd 3 -screen 0 1280x960x24 -nolisten tcp 3>"$out/display" >"$out/xvfb.log" 2>&1 &
-xvfb_pid=$!
-read -r -t 20 number <"$out/display" || fail "Xvfb did not start"
-export DISPLAY=:$number
+start_xvfb "$out" 1280x960x24 || fail "Xvfb did not start"
 
 before=$(wc -l <"$sim_log")
 wine "$program" >"$out/program.log" 2>&1 &
