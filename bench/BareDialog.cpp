@@ -9,13 +9,11 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDialog>
-#include <QEventLoop>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <chrono>
@@ -27,20 +25,11 @@
 #include <thread>
 #include <vector>
 
+#include "EventLoop.h"
 #include "Table.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
-
-double MsBetween(Clock::time_point from, Clock::time_point to) {
-    return std::chrono::duration<double, std::milli>(to - from).count();
-}
-
-void RunEventLoopFor(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 // A worker that hands one call to the UI thread and waits for it, then posts its end.
 class Worker {
@@ -108,7 +97,7 @@ Press PressOnce(QMainWindow& window) {
         dialog.exec();
     }
     const Clock::time_point destroyed = Clock::now();
-    return {MsBetween(pressed, carriedOut), MsBetween(ended, destroyed)};
+    return {bench::Ms(carriedOut - pressed), bench::Ms(destroyed - ended)};
 }
 
 void ShowAndSettle(QMainWindow& window) {
@@ -117,10 +106,10 @@ void ShowAndSettle(QMainWindow& window) {
     window.resize(447, 280);
     window.show();
     while (!window.windowHandle()->isExposed())
-        RunEventLoopFor(5);
+        bench::RunEventLoopFor(5);
     // Where a click on the first item of the first menu leaves the pointer.
     QCursor::setPos(window.mapToGlobal(QPoint(40, window.menuBar()->height() + 12)));
-    RunEventLoopFor(100);
+    bench::RunEventLoopFor(100);
 }
 } // namespace
 
@@ -140,7 +129,7 @@ int main(int argc, char* argv[]) {
     std::vector<double> closing;
     std::vector<double> both;
     for (int i = 0; i < runs; ++i) {
-        RunEventLoopFor(50);
+        bench::RunEventLoopFor(50);
         const Press press = PressOnce(window);
         opening.push_back(press.openMs);
         closing.push_back(press.closeMs);

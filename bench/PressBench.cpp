@@ -14,7 +14,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
-#include <QEventLoop>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
@@ -25,6 +24,7 @@
 #include <vector>
 
 #include "BenchPort.h"
+#include "EventLoop.h"
 #include "FormMain.h"
 #include "MessageBox.h"
 #include "QtMessageBox.h"
@@ -35,10 +35,6 @@
 
 namespace {
 using Clock = std::chrono::steady_clock;
-
-double Ms(Clock::duration duration) {
-    return std::chrono::duration<double, std::milli>(duration).count();
-}
 
 constexpr int BitsPerByte = 10; // start bit, eight data bits, stop bit
 // The allowance beyond the floor: per progress dialog and per exchange.
@@ -80,11 +76,11 @@ struct Run {
 void Measure(sim::LocatorSim& sim, Clock::time_point start, int baud, double& ms,
              double* wireMs = nullptr, double* firstByteMs = nullptr) {
     const std::vector<sim::LocatorSim::TimePoint> sent = sim.SentTimes();
-    ms = sent.empty() ? 0 : Ms(sent.back() - start);
+    ms = sent.empty() ? 0 : bench::Ms(sent.back() - start);
     if (wireMs != nullptr) {
         const std::vector<sim::LocatorSim::TimePoint> received = sim.ReceivedTimes();
         if (firstByteMs != nullptr && !received.empty())
-            *firstByteMs = Ms(received.front() - start);
+            *firstByteMs = bench::Ms(received.front() - start);
         const size_t bytes = sim.ReceivedBytes().size() + sim.SentBytes().size();
         *wireMs = double(bytes) * BitsPerByte * 1e3 / baud;
     }
@@ -138,9 +134,7 @@ bool Floor(RS232& port, sim::LocatorSim& sim, int baud, Operation& operation) {
 constexpr int SettleMs = 50;
 
 void Settle() {
-    QEventLoop loop;
-    QTimer::singleShot(SettleMs, &loop, &QEventLoop::quit);
-    loop.exec();
+    bench::RunEventLoopFor(SettleMs);
 }
 
 // The pointer rests where a click on the command left it: on the command's item in its menu,

@@ -68,7 +68,7 @@ Start StartOnce(const char* program, const char* argument = nullptr) {
         return start;
     }
     start.shown = AwaitShown(out[0]);
-    start.ms = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
+    start.ms = bench::Ms(Clock::now() - begin);
     kill(pid, SIGTERM);
     close(out[0]);
     int status = 0;

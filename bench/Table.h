@@ -1,7 +1,9 @@
-// The rows of the benchmark table that bench/run prints: each program adds its own rows.
+// The rows of the benchmark table that bench/run prints, and the arithmetic behind them: each
+// program adds its own rows.
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -23,6 +25,10 @@ inline std::string Format(const char* format, double value) {
     char text[64];
     std::snprintf(text, sizeof text, format, value);
     return text;
+}
+
+inline double Ms(std::chrono::steady_clock::duration duration) {
+    return std::chrono::duration<double, std::milli>(duration).count();
 }
 
 inline double Median(std::vector<double> values) {

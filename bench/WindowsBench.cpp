@@ -37,10 +37,6 @@
 namespace {
 using Clock = std::chrono::steady_clock;
 
-double Ms(Clock::duration duration) {
-    return std::chrono::duration<double, std::milli>(duration).count();
-}
-
 double CpuSeconds(clockid_t clock = CLOCK_PROCESS_CPUTIME_ID) {
     timespec now{};
     clock_gettime(clock, &now);
@@ -144,7 +140,7 @@ protected:
                 dialog && !seen.contains(dialog)) {
                 seen.append(dialog);
                 connect(dialog, &QObject::destroyed, this, [this, dialog] {
-                    closeDelaysMs.push_back(Ms(Clock::now() - wakeUp.LastWorkerCall()));
+                    closeDelaysMs.push_back(bench::Ms(Clock::now() - wakeUp.LastWorkerCall()));
                     seen.removeAll(dialog);
                 });
             }
@@ -215,7 +211,7 @@ int Responsiveness() {
                      connected, rounds, boxes.count);
         return 1;
     }
-    const double gap = Ms(gaps.longest);
+    const double gap = bench::Ms(gaps.longest);
     bench::Row("Longest gap between ticks of a 5 ms timer, " + std::to_string(rounds) +
                    " x (connect, read, write, disconnect) at 9600 baud",
                bench::Format("%.1f ms", gap) + " (" + std::to_string(gaps.ticks) + " ticks)",
@@ -279,7 +275,7 @@ int Mebibyte() {
             gaps.Start();
             const Clock::time_point start = Clock::now();
             window.MMMainReadClick();
-            readMs = Ms(Clock::now() - start);
+            readMs = bench::Ms(Clock::now() - start);
             gaps.Stop();
         }
         QCoreApplication::quit();
@@ -291,7 +287,7 @@ int Mebibyte() {
                      closer.shown);
         return 1;
     }
-    const double gap = Ms(gaps.longest);
+    const double gap = bench::Ms(gaps.longest);
     bench::Row("Longest gap between ticks of a 5 ms timer while a 1 MiB reply arrives unpaced and "
                "its box shows (closed 20 ms after it shows)",
                bench::Format("%.1f ms", gap) + bench::Format(" (read %.0f ms, ", readMs) +
@@ -327,10 +323,10 @@ int Wire() {
             port.Sim().ClearReceived();
             wakeUp.Forget();
             window.MMMainReadClick();
-            double elapsed = Ms(wakeUp.LastWorkerCall() - wakeUp.FirstWorkerCall());
+            double elapsed = bench::Ms(wakeUp.LastWorkerCall() - wakeUp.FirstWorkerCall());
             wakeUp.Forget();
             window.MMMainWriteClick();
-            elapsed += Ms(wakeUp.LastWorkerCall() - wakeUp.FirstWorkerCall());
+            elapsed += bench::Ms(wakeUp.LastWorkerCall() - wakeUp.FirstWorkerCall());
             const size_t bytes = port.Sim().ReceivedBytes().size() + port.Sim().SentBytes().size();
             ratios.push_back(elapsed / (double(bytes) * BitsPerByte * 1e3 / baud));
         }
@@ -376,7 +372,7 @@ int Idle() {
         std::fprintf(stderr, "bench_windows: the silent login did not run as expected\n");
         return 1;
     }
-    const double wall = Ms(silence.wallEnd - silence.wallStart);
+    const double wall = bench::Ms(silence.wallEnd - silence.wallStart);
     const double cpu = (silence.cpuEnd - silence.cpuStart) * 1e3;
     const double share = cpu / wall * 100;
     bench::Row("CPU of the whole process while the worker waits out the read timeout",
