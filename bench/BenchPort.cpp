@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "PortMap.h"
+#include "link/PortMap.h"
 
 namespace bench {
 

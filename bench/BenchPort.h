@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "LocatorSim.h"
+#include "sim/LocatorSim.h"
 
 namespace bench {
 

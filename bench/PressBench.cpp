@@ -25,12 +25,12 @@
 
 #include "BenchPort.h"
 #include "EventLoop.h"
-#include "FormMain.h"
-#include "MessageBox.h"
-#include "QtMessageBox.h"
-#include "QtSynchronize.h"
-#include "Rs232.h"
 #include "Table.h"
+#include "link/Rs232.h"
+#include "platform/MessageBox.h"
+#include "platform/qt/QtMessageBox.h"
+#include "platform/qt/QtSynchronize.h"
+#include "ui/FormMain.h"
 #include "ui_FormMain.h"
 
 namespace {

@@ -20,10 +20,10 @@
 #include <vector>
 
 #include "BenchPort.h"
-#include "Cmanager.h"
-#include "QtSynchronize.h"
-#include "TThread.h"
 #include "Table.h"
+#include "device/Cmanager.h"
+#include "platform/TThread.h"
+#include "platform/qt/QtSynchronize.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;

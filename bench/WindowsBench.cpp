@@ -24,13 +24,13 @@
 #include <vector>
 
 #include "BenchPort.h"
-#include "FormContact.h"
-#include "FormMain.h"
-#include "MessageBox.h"
-#include "QtMessageBox.h"
-#include "QtSynchronize.h"
-#include "TThread.h"
 #include "Table.h"
+#include "exchange/FormContact.h"
+#include "platform/MessageBox.h"
+#include "platform/TThread.h"
+#include "platform/qt/QtMessageBox.h"
+#include "platform/qt/QtSynchronize.h"
+#include "ui/FormMain.h"
 #include "ui_FormMain.h"
 #include "ui_LogPage.h"
 

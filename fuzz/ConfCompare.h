@@ -1,7 +1,7 @@
 // Field-by-field comparison of configuration records, a row of settings at a time.
 #pragma once
 
-#include "CDeviceConf.h"
+#include "device/CDeviceConf.h"
 
 namespace conf_compare {
 

@@ -1,10 +1,10 @@
 // Arbitrary texts into both kinds of corner under both decimal separators; what FromText sets is
 // checked against the text's own digits, and ToText of it must keep the device's width and read
 // back to the same angle.
-#include "CLatitudeBoundary.h"
-#include "CLongitudeBoundary.h"
-#include "DecimalSeparator.h"
 #include "FuzzCheck.h"
+#include "device/CLatitudeBoundary.h"
+#include "device/CLongitudeBoundary.h"
+#include "platform/DecimalSeparator.h"
 
 #include <algorithm>
 #include <cmath>

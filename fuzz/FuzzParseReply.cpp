@@ -1,8 +1,8 @@
 // Splitting arbitrary replies into a status and arguments, checked against a reference built
 // another way: by collapsing the separators of the text instead of cutting it into pieces.
-#include "Cmanager.h"
 #include "FuzzCheck.h"
 #include "ReplyText.h"
+#include "device/Cmanager.h"
 
 #include <cstddef>
 #include <cstdint>

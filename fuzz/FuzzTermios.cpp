@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "FuzzCheck.h"
-#include "Rs232.h"
 #include "TermiosLine.h"
+#include "link/Rs232.h"
 
 namespace {
 

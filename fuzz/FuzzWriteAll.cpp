@@ -3,13 +3,13 @@
 // typed. No line may carry a CR or LF before its end, whatever the device sent or the user typed.
 #include "AnswerModel.h"
 #include "ConfCompare.h"
-#include "Cp1250.h"
 #include "FuzzCheck.h"
 #include "ManagerSession.h"
 #include "MemoryPort.h"
 #include "ReadAllProbe.h"
 #include "ReplyText.h"
 #include "ShownModel.h"
+#include "platform/Cp1250.h"
 
 #include <algorithm>
 #include <array>

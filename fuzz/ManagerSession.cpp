@@ -1,9 +1,9 @@
 // The manager on the in-memory port, set up the way the program sets it up before a task.
 #include "ManagerSession.h"
 
-#include "DecimalSeparator.h"
 #include "FuzzCheck.h"
 #include "MemoryPort.h"
+#include "platform/DecimalSeparator.h"
 
 namespace {
 CDeviceConf StartConf() {

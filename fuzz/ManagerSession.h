@@ -1,9 +1,9 @@
 // A manager connected to the in-memory port, with the log and the progress it reports recorded.
 #pragma once
 
-#include "Cmanager.h"
-#include "ILogSink.h"
-#include "IProgressBar.h"
+#include "device/Cmanager.h"
+#include "device/ILogSink.h"
+#include "device/IProgressBar.h"
 
 #include <cstddef>
 #include <cstdint>

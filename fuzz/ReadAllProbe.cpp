@@ -4,11 +4,11 @@
 #include "ReadAllProbe.h"
 
 #include "ConfCompare.h"
-#include "Cp1250.h"
 #include "FuzzCheck.h"
 #include "ReadModel.h"
 #include "ReplyText.h"
 #include "ShownModel.h"
+#include "platform/Cp1250.h"
 
 #include <array>
 #include <cstddef>

@@ -2,7 +2,7 @@
 // the manager's table; a corner's text goes through the corner's own reading, fuzzed apart.
 #pragma once
 
-#include "CDeviceConf.h"
+#include "device/CDeviceConf.h"
 
 #include <string>
 #include <vector>

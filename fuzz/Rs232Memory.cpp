@@ -1,6 +1,6 @@
 // RS232's platform half on the in-memory port: the same decoding of the driver's bytes as on a
 // terminal, with an empty queue standing for a read timeout.
-#include "Rs232.h"
+#include "link/Rs232.h"
 
 #include "MemoryPort.h"
 

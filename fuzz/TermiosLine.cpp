@@ -12,7 +12,7 @@
 #include <filesystem>
 
 #include "FuzzCheck.h"
-#include "PortMap.h"
+#include "link/PortMap.h"
 
 namespace fs = std::filesystem;
 

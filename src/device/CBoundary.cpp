@@ -1,8 +1,8 @@
 // The device text form shared by both kinds of corner; only the widths, letters and limits differ.
-#include "CBoundary.h"
+#include "device/CBoundary.h"
 
-#include "DecimalSeparator.h"
-#include "NumberText.h"
+#include "platform/DecimalSeparator.h"
+#include "platform/NumberText.h"
 
 #include <algorithm>
 #include <cstdio>

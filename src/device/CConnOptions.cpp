@@ -1,4 +1,4 @@
-#include "CConnOptions.h"
+#include "device/CConnOptions.h"
 
 // A build may name another default password.
 #ifndef NUVAR_DEFAULT_LOGIN_PASSWORD

@@ -1,8 +1,8 @@
 // Construction and copy of a configuration record; the record owns its four corners for life.
-#include "CDeviceConf.h"
+#include "device/CDeviceConf.h"
 
-#include "CLatitudeBoundary.h"
-#include "CLongitudeBoundary.h"
+#include "device/CLatitudeBoundary.h"
+#include "device/CLongitudeBoundary.h"
 
 CDeviceConf::CDeviceConf()
     : boundaries{std::make_unique<CLatitudeBoundary>(), std::make_unique<CLatitudeBoundary>(),

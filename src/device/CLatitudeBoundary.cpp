@@ -1,7 +1,7 @@
 // North and south corners: two degree digits, up to 90.
-#include "CLatitudeBoundary.h"
+#include "device/CLatitudeBoundary.h"
 
-#include "DeviceRules.h"
+#include "device/DeviceRules.h"
 
 namespace {
 constexpr CBoundary::TextForm LatitudeForm{2, {'N', 'S'}, MaxLatitudeDegrees};

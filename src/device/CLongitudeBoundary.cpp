@@ -1,7 +1,7 @@
 // West and east corners: three degree digits, up to 180.
-#include "CLongitudeBoundary.h"
+#include "device/CLongitudeBoundary.h"
 
-#include "DeviceRules.h"
+#include "device/DeviceRules.h"
 
 namespace {
 constexpr CBoundary::TextForm LongitudeForm{3, {'E', 'W'}, MaxLongitudeDegrees};

@@ -1,8 +1,8 @@
 // The manager's lifetime, the link and the records it takes from the user.
-#include "Cmanager.h"
+#include "device/Cmanager.h"
 
-#include "ConfChecks.h"
-#include "TThread.h"
+#include "device/ConfChecks.h"
+#include "platform/TThread.h"
 
 #include <stdexcept>
 

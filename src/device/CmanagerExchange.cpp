@@ -1,11 +1,11 @@
 // The line framing of the device protocol and the hand-over of log lines and progress to the
 // UI thread.
-#include "Cmanager.h"
+#include "device/Cmanager.h"
 
-#include "Cp1250.h"
-#include "NumberText.h"
 #include "ShownText.h"
-#include "TThread.h"
+#include "platform/Cp1250.h"
+#include "platform/NumberText.h"
+#include "platform/TThread.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,8 +1,8 @@
 // Reading every setting from the device into what the manager holds of it.
-#include "Cmanager.h"
+#include "device/Cmanager.h"
 
-#include "Cp1250.h"
-#include "NumberText.h"
+#include "platform/Cp1250.h"
+#include "platform/NumberText.h"
 
 #include <array>
 

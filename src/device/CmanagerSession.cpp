@@ -1,7 +1,7 @@
 // The single-command operations: login, logout and the device's permanent save.
-#include "Cmanager.h"
+#include "device/Cmanager.h"
 
-#include "Cp1250.h"
+#include "platform/Cp1250.h"
 
 namespace {
 const std::string& RefusalPrefix() {

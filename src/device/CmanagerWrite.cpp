@@ -1,9 +1,9 @@
 // Writing every edited setting to the device; what it accepts becomes what the manager holds of
 // the device.
-#include "Cmanager.h"
+#include "device/Cmanager.h"
 
-#include "Cp1250.h"
-#include "DecimalSeparator.h"
+#include "platform/Cp1250.h"
+#include "platform/DecimalSeparator.h"
 
 #include <array>
 #include <initializer_list>

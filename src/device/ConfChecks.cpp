@@ -1,6 +1,6 @@
 // Validation of the serial parameters, numbers, corners and whole records, and the comparison
 // that decides whether a disconnect should ask first.
-#include "ConfChecks.h"
+#include "device/ConfChecks.h"
 
 #include <algorithm>
 #include <array>

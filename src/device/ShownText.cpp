@@ -1,7 +1,7 @@
 // Masking and cutting device texts for the log page and the boxes.
 #include "ShownText.h"
 
-#include "Cp1250.h"
+#include "platform/Cp1250.h"
 
 #include <algorithm>
 #include <string_view>

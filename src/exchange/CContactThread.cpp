@@ -1,9 +1,9 @@
 // The exchange worker's task bodies.
-#include "CContactThread.h"
+#include "exchange/CContactThread.h"
 
-#include "Cmanager.h"
-#include "Cp1250.h"
-#include "MessageBox.h"
+#include "device/Cmanager.h"
+#include "platform/Cp1250.h"
+#include "platform/MessageBox.h"
 
 CContactThread::CContactThread(CManager* manager, uint8_t task) : manager(manager), task(task) {
     manager->SetWorker(this);

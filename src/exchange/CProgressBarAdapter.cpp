@@ -1,7 +1,7 @@
 // Steps the dialog's bar, clamped to its range.
-#include "CProgressBarAdapter.h"
+#include "exchange/CProgressBarAdapter.h"
 
-#include "QtSynchronize.h"
+#include "platform/qt/QtSynchronize.h"
 
 #include <QProgressBar>
 #include <algorithm>

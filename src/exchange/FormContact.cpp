@@ -1,9 +1,9 @@
 // The progress dialog: the worker runs the task, the dialog polls its exit code.
-#include "FormContact.h"
+#include "exchange/FormContact.h"
 
-#include "Cmanager.h"
-#include "QtPictures.h"
-#include "QtText.h"
+#include "device/Cmanager.h"
+#include "platform/qt/QtPictures.h"
+#include "platform/qt/QtText.h"
 #include "ui_FormContact.h"
 
 #include <QCloseEvent>

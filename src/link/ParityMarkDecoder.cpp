@@ -1,5 +1,5 @@
 // The driver marks an error byte x as 0xFF 0x00 x and doubles a real 0xFF (PARMRK without ISTRIP).
-#include "ParityMarkDecoder.h"
+#include "link/ParityMarkDecoder.h"
 
 namespace {
 constexpr unsigned char escape = 0xFF;

@@ -1,8 +1,8 @@
 // The common half of the port map: folder entries first, then the detected devices numbered
 // into the COM numbers that are still free.
-#include "PortMap.h"
+#include "link/PortMap.h"
 
-#include "PortRules.h"
+#include "link/PortRules.h"
 
 #include <algorithm>
 #include <cstdlib>

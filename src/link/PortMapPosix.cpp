@@ -1,7 +1,7 @@
 // The port map's sources on Linux: the folder of COMn links and the serial devices in sysfs.
 // Neither ever opens a device: a terminal is recognised by its file type alone.
-#include "PortMap.h"
-#include "PortRules.h"
+#include "link/PortMap.h"
+#include "link/PortRules.h"
 
 #include <pwd.h>
 #include <unistd.h>

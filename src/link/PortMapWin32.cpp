@@ -2,7 +2,7 @@
 // HKEY_LOCAL_MACHINE\HARDWARE\DEVICEMAP\SERIALCOMM, read only. Windows has no folder of links
 // and no sysfs: the map's folder is that key's path instead, so a test can give the map a key of
 // its own, and detection stays empty.
-#include "PortMap.h"
+#include "link/PortMap.h"
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>

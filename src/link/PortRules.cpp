@@ -1,4 +1,4 @@
-#include "PortRules.h"
+#include "link/PortRules.h"
 
 #include <algorithm>
 #include <string_view>

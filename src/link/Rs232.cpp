@@ -1,7 +1,7 @@
 // The platform-independent half of RS232: the checks of Configure and the open/closed states.
-#include "Rs232.h"
+#include "link/Rs232.h"
 
-#include "PortRules.h"
+#include "link/PortRules.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 // RS232 on a POSIX terminal: a port that is really ours (lock file, no other holder, exclusive
 // mode), raw 8-bit line, poll-based reads on a monotonic
 // deadline.
-#include "Rs232.h"
+#include "link/Rs232.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -24,9 +24,9 @@
 #include <utility>
 
 #include "PortLock.h"
-#include "PortMap.h"
 #include "ProcessTable.h"
 #include "TermiosSpeed.h"
+#include "link/PortMap.h"
 
 namespace {
 

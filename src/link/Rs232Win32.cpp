@@ -1,7 +1,7 @@
 // RS232 on the Win32 serial calls: one synchronous handle, the line settings in a DCB, a single
 // total read timeout and no write timeout.
-#include "Rs232.h"
 #include "Win32LineSettings.h"
+#include "link/Rs232.h"
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>

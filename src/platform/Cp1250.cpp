@@ -1,5 +1,5 @@
 // Windows-1250 to Unicode and back.
-#include "Cp1250.h"
+#include "platform/Cp1250.h"
 
 #include <array>
 

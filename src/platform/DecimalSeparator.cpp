@@ -1,5 +1,5 @@
 // The separator lives in one place so that conversions never consult the C library's global locale.
-#include "DecimalSeparator.h"
+#include "platform/DecimalSeparator.h"
 
 #include <atomic>
 #include <clocale>

@@ -1,5 +1,5 @@
 // The message box seam; the handler is installed by the Qt side or by a test.
-#include "MessageBox.h"
+#include "platform/MessageBox.h"
 
 #include <mutex>
 

@@ -1,6 +1,6 @@
 // One process-wide queue of calls that workers hand to the main thread: each call wakes the main
 // thread's event loop, and the worker sleeps until its call has run.
-#include "TThread.h"
+#include "platform/TThread.h"
 
 #include <condition_variable>
 #include <deque>

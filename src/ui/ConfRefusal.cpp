@@ -1,10 +1,10 @@
 // The refusal sentences of the main window's write and of the dialogs that change editConf.
 #include "ConfRefusal.h"
 
-#include "CDeviceConf.h"
-#include "ConfChecks.h"
-#include "DeviceRules.h"
 #include "ListInWords.h"
+#include "device/CDeviceConf.h"
+#include "device/ConfChecks.h"
+#include "device/DeviceRules.h"
 
 #include <QStringList>
 #include <array>

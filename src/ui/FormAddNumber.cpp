@@ -1,7 +1,7 @@
 // The dialog in which the user types one authorised telephone number.
-#include "FormAddNumber.h"
+#include "ui/FormAddNumber.h"
 
-#include "DeviceRules.h"
+#include "device/DeviceRules.h"
 #include "ui_FormAddNumber.h"
 
 #include <QRegularExpression>

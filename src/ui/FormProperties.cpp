@@ -1,13 +1,13 @@
 // The connection settings dialog: edits the manager's connection options and nothing else.
-#include "FormProperties.h"
+#include "ui/FormProperties.h"
 
-#include "CConnOptions.h"
-#include "Cmanager.h"
-#include "MessageBox.h"
-#include "NumberText.h"
-#include "PortMap.h"
-#include "QtMessageBox.h"
-#include "QtText.h"
+#include "device/CConnOptions.h"
+#include "device/Cmanager.h"
+#include "link/PortMap.h"
+#include "platform/MessageBox.h"
+#include "platform/NumberText.h"
+#include "platform/qt/QtMessageBox.h"
+#include "platform/qt/QtText.h"
 #include "ui_FormProperties.h"
 
 #include <QComboBox>

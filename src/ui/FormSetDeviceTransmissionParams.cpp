@@ -1,15 +1,15 @@
 // The device transmission parameters dialog: changes editConf's serial parameters through the
 // manager, sends nothing.
-#include "FormSetDeviceTransmissionParams.h"
+#include "ui/FormSetDeviceTransmissionParams.h"
 
-#include "CDeviceConf.h"
-#include "Cmanager.h"
-#include "ConfChecks.h"
 #include "ConfRefusal.h"
-#include "MessageBox.h"
-#include "NumberText.h"
-#include "QtMessageBox.h"
-#include "QtText.h"
+#include "device/CDeviceConf.h"
+#include "device/Cmanager.h"
+#include "device/ConfChecks.h"
+#include "platform/MessageBox.h"
+#include "platform/NumberText.h"
+#include "platform/qt/QtMessageBox.h"
+#include "platform/qt/QtText.h"
 #include "ui_FormSetDeviceTransmissionParams.h"
 
 namespace {

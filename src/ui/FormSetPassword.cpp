@@ -1,13 +1,13 @@
 // The password change dialog: changes editConf's password through the manager, sends nothing.
-#include "FormSetPassword.h"
+#include "ui/FormSetPassword.h"
 
-#include "CDeviceConf.h"
-#include "Cmanager.h"
 #include "ConfRefusal.h"
-#include "DeviceRules.h"
-#include "MessageBox.h"
-#include "QtMessageBox.h"
-#include "QtText.h"
+#include "device/CDeviceConf.h"
+#include "device/Cmanager.h"
+#include "device/DeviceRules.h"
+#include "platform/MessageBox.h"
+#include "platform/qt/QtMessageBox.h"
+#include "platform/qt/QtText.h"
 #include "ui_FormSetPassword.h"
 
 namespace {

@@ -1,11 +1,11 @@
 // The common behaviour of the program's modal dialogs.
-#include "ModalDialog.h"
+#include "ui/ModalDialog.h"
 
 #include "AltLetterFilter.h"
 #include "ListInWords.h"
-#include "NumberText.h"
-#include "QtMessageBox.h"
-#include "QtText.h"
+#include "platform/NumberText.h"
+#include "platform/qt/QtMessageBox.h"
+#include "platform/qt/QtText.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,7 +1,7 @@
 // The line that follows "Nie udało się otworzyć portu szeregowego COMn." and says why.
 #pragma once
 
-#include "OpenFailure.h"
+#include "link/OpenFailure.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 // once, the byte wakes the event loop, which then ends the program on the UI thread.
 #include "TerminationSignals.h"
 
-#include "MessageBox.h"
+#include "platform/MessageBox.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

@@ -1,13 +1,13 @@
 // The program: the application, the main window with its device manager, the number dialog, and
 // the message loop; whatever escapes is shown in a box and the program still ends with 0.
-#include "DecimalSeparator.h"
-#include "FormAddNumber.h"
-#include "FormMain.h"
-#include "MessageBox.h"
-#include "QtMessageBox.h"
-#include "QtSynchronize.h"
-#include "QtTranslation.h"
 #include "TerminationSignals.h"
+#include "platform/DecimalSeparator.h"
+#include "platform/MessageBox.h"
+#include "platform/qt/QtMessageBox.h"
+#include "platform/qt/QtSynchronize.h"
+#include "platform/qt/QtTranslation.h"
+#include "ui/FormAddNumber.h"
+#include "ui/FormMain.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

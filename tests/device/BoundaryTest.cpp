@@ -1,8 +1,8 @@
 // The device text form of a corner, read and written with ',' and with '.' as the user's separator.
-#include "CLatitudeBoundary.h"
-#include "CLongitudeBoundary.h"
 #include "PolishLocale.h"
 #include "SeparatorScope.h"
+#include "device/CLatitudeBoundary.h"
+#include "device/CLongitudeBoundary.h"
 
 #include <gtest/gtest.h>
 

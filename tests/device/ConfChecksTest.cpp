@@ -1,9 +1,9 @@
 // The validation rules and the modification check, each as a table of cases.
-#include "ConfChecks.h"
-#include "CLatitudeBoundary.h"
-#include "CLongitudeBoundary.h"
-#include "Cp1250.h"
+#include "device/ConfChecks.h"
 #include "ValidConf.h"
+#include "device/CLatitudeBoundary.h"
+#include "device/CLongitudeBoundary.h"
+#include "platform/Cp1250.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Construction and copy of the configuration record, and the connection options' start values.
-#include "CConnOptions.h"
-#include "CDeviceConf.h"
-#include "CLatitudeBoundary.h"
-#include "CLongitudeBoundary.h"
 #include "ValidConf.h"
+#include "device/CConnOptions.h"
+#include "device/CDeviceConf.h"
+#include "device/CLatitudeBoundary.h"
+#include "device/CLongitudeBoundary.h"
 
 #include <gtest/gtest.h>
 

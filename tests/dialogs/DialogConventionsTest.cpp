@@ -1,14 +1,14 @@
 // What every one of the four dialogs shares: its window, its buttons, names for assistive tools,
 // a layout that never clips a caption, and closing without OK changes nothing.
-#include "Cmanager.h"
 #include "DialogTestSupport.h"
 #include "FocusChain.h"
-#include "FormAddNumber.h"
-#include "FormProperties.h"
-#include "FormSetDeviceTransmissionParams.h"
-#include "FormSetPassword.h"
 #include "MessageBoxRecorder.h"
 #include "PortFolder.h"
+#include "device/Cmanager.h"
+#include "ui/FormAddNumber.h"
+#include "ui/FormProperties.h"
+#include "ui/FormSetDeviceTransmissionParams.h"
+#include "ui/FormSetPassword.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

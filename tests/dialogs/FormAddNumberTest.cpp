@@ -1,6 +1,6 @@
 // The authorised number dialog: what may be typed, the two rules in their order, and the reset at
 // every show of the one reused instance.
-#include "FormAddNumber.h"
+#include "ui/FormAddNumber.h"
 #include "DialogTestSupport.h"
 #include "MessageBoxRecorder.h"
 

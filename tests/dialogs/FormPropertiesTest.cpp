@@ -1,15 +1,15 @@
 // The connection settings dialog: the ports it offers, the options it shows and takes, and the
 // refusals that keep it open with the manager's options unchanged.
-#include "FormProperties.h"
-#include "CContactThread.h"
-#include "Cmanager.h"
-#include "Cp1250.h"
+#include "ui/FormProperties.h"
 #include "DialogTestSupport.h"
-#include "FormContact.h"
 #include "MessageBoxRecorder.h"
 #include "PortFolder.h"
-#include "PortMap.h"
 #include "SimPort.h"
+#include "device/Cmanager.h"
+#include "exchange/CContactThread.h"
+#include "exchange/FormContact.h"
+#include "link/PortMap.h"
+#include "platform/Cp1250.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,12 +1,12 @@
 // The device transmission parameters dialog: it shows editConf (not the program's own options),
 // takes 28800, and refuses a record that fails the configuration check with the dialog open.
-#include "FormSetDeviceTransmissionParams.h"
-#include "CContactThread.h"
-#include "Cmanager.h"
+#include "ui/FormSetDeviceTransmissionParams.h"
 #include "DialogTestSupport.h"
-#include "FormContact.h"
 #include "MessageBoxRecorder.h"
 #include "SimPort.h"
+#include "device/Cmanager.h"
+#include "exchange/CContactThread.h"
+#include "exchange/FormContact.h"
 
 #include <QComboBox>
 #include <QPushButton>

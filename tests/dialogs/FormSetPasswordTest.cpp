@@ -1,9 +1,9 @@
 // The password change dialog: its checks in their order, what reaches editConf, and the refusal
 // when editConf holds a setting that the configuration check refuses.
-#include "FormSetPassword.h"
-#include "Cmanager.h"
+#include "ui/FormSetPassword.h"
 #include "DialogTestSupport.h"
 #include "MessageBoxRecorder.h"
+#include "device/Cmanager.h"
 
 #include <QLineEdit>
 #include <QPushButton>

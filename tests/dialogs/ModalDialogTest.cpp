@@ -1,5 +1,5 @@
 // The shared dialog behaviour, on a small dialog of the test's own.
-#include "ModalDialog.h"
+#include "ui/ModalDialog.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>

@@ -1,13 +1,13 @@
 // The forms write some of the rules' numbers out themselves, in their lists and captions: each
 // must say what the rule's constant holds.
-#include "Cmanager.h"
-#include "DeviceRules.h"
 #include "DialogTestSupport.h"
-#include "FormAddNumber.h"
-#include "FormMain.h"
-#include "FormProperties.h"
-#include "FormSetDeviceTransmissionParams.h"
-#include "PortRules.h"
+#include "device/Cmanager.h"
+#include "device/DeviceRules.h"
+#include "link/PortRules.h"
+#include "ui/FormAddNumber.h"
+#include "ui/FormMain.h"
+#include "ui/FormProperties.h"
+#include "ui/FormSetDeviceTransmissionParams.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -16,15 +16,15 @@
 #include <mutex>
 #include <stdexcept>
 
-#include "CContactThread.h"
-#include "Cmanager.h"
 #include "Cp1250Utf8.h"
-#include "FormContact.h"
 #include "MessageBoxRecorder.h"
-#include "QtSynchronize.h"
 #include "RecordingLog.h"
 #include "SimPort.h"
-#include "TThread.h"
+#include "device/Cmanager.h"
+#include "exchange/CContactThread.h"
+#include "exchange/FormContact.h"
+#include "platform/TThread.h"
+#include "platform/qt/QtSynchronize.h"
 
 using platform::AnswerOk;
 using platform::BoxIconError;

@@ -11,8 +11,8 @@
 #include <climits>
 #include <vector>
 
-#include "CProgressBarAdapter.h"
-#include "QtSynchronize.h"
+#include "exchange/CProgressBarAdapter.h"
+#include "platform/qt/QtSynchronize.h"
 
 namespace {
 // The bar's value at each of its paints.

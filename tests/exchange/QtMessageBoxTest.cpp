@@ -7,10 +7,10 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "Cp1250.h"
-#include "MessageBox.h"
 #include "MessageBoxRecorder.h"
-#include "QtMessageBox.h"
+#include "platform/Cp1250.h"
+#include "platform/MessageBox.h"
+#include "platform/qt/QtMessageBox.h"
 
 using namespace platform;
 

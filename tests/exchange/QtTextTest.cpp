@@ -3,9 +3,9 @@
 
 #include <QStringDecoder>
 
-#include "Cp1250.h"
-#include "QtText.h"
 #include "WineSkip.h"
+#include "platform/Cp1250.h"
+#include "platform/qt/QtText.h"
 
 // Qt's own windows-1250 decoder decides each of the 256 bytes: a table that merely round-trips
 // could have any two characters swapped.

@@ -5,8 +5,8 @@
 #include "MainWindowFixture.h"
 #include "WireLines.h"
 
-#include "CContactThread.h"
-#include "FormContact.h"
+#include "exchange/CContactThread.h"
+#include "exchange/FormContact.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>

@@ -2,7 +2,7 @@
 // that could carry a second command is outside input changing what a command does.
 #include "FaultWindow.h"
 
-#include "FormProperties.h"
+#include "ui/FormProperties.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

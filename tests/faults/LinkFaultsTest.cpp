@@ -2,8 +2,8 @@
 // and a port that another program holds.
 #include "FaultWindow.h"
 
-#include "Rs232.h"
 #include "WineSkip.h"
+#include "link/Rs232.h"
 
 #ifndef _WIN32
 #include <fcntl.h>

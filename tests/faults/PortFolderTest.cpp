@@ -2,8 +2,8 @@
 // Connect says about a port it cannot open, and that a usable port still works afterwards.
 #include "FaultWindow.h"
 
-#include "FormProperties.h"
 #include "WineSkip.h"
+#include "ui/FormProperties.h"
 
 #include <QComboBox>
 #include <filesystem>

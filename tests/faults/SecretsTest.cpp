@@ -3,10 +3,10 @@
 // file system never see either.
 #include "FaultWindow.h"
 
-#include "FormProperties.h"
-#include "FormSetPassword.h"
 #include "ScopedEnvironment.h"
 #include "TemporaryFolder.h"
+#include "ui/FormProperties.h"
+#include "ui/FormSetPassword.h"
 
 #include <QLineEdit>
 #include <QtGlobal>

@@ -2,7 +2,7 @@
 // the kind of failure, the group to join (or -) and the device, on one line.
 #include <cstdio>
 
-#include "Rs232.h"
+#include "link/Rs232.h"
 
 namespace {
 

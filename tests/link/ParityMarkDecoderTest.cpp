@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ParityMarkDecoder.h"
+#include "link/ParityMarkDecoder.h"
 
 namespace {
 

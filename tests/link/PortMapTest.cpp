@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "PortFolder.h"
-#include "PortMap.h"
 #include "PseudoTerminal.h"
+#include "link/PortMap.h"
 
 namespace {
 

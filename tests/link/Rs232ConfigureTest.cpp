@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "Rs232.h"
+#include "link/Rs232.h"
 
 namespace {
 

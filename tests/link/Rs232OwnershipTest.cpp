@@ -20,8 +20,8 @@
 #include "PortLock.h"
 #include "ProcessTable.h"
 #include "PseudoTerminal.h"
-#include "Rs232.h"
 #include "TemporaryFolder.h"
+#include "link/Rs232.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 
 #include "PortFolder.h"
 #include "PseudoTerminal.h"
-#include "Rs232.h"
 #include "SleepingInPoll.h"
+#include "link/Rs232.h"
 
 namespace {
 

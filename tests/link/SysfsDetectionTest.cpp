@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "PortFolder.h"
-#include "PortMap.h"
 #include "PseudoTerminal.h"
 #include "TemporaryFolder.h"
+#include "link/PortMap.h"
 
 namespace {
 

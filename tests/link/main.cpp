@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "PortMap.h"
+#include "link/PortMap.h"
 
 int main(int argc, char** argv) {
     setenv("NUVAR_PORT_DETECTION", "off", 1);

@@ -3,7 +3,7 @@
 
 #include <stdexcept>
 
-#include "ConfChecks.h"
+#include "device/ConfChecks.h"
 
 namespace {
 std::string ConstructionError() {

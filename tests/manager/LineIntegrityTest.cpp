@@ -2,7 +2,7 @@
 // to their commands: a refused login stays refused and a query gets its own answer.
 #include "ManagerFixture.h"
 
-#include "Cp1250.h"
+#include "platform/Cp1250.h"
 
 #include <thread>
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "Cmanager.h"
 #include "RecordingLog.h"
 #include "SimPort.h"
-#include "TThread.h"
 #include "ValidConf.h"
 #include "WireLines.h"
+#include "device/Cmanager.h"
+#include "platform/TThread.h"
 
 class RecordingBar : public IProgressBar {
 public:

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Cmanager.h"
+#include "device/Cmanager.h"
 
 namespace {
 struct ParseCase {

@@ -2,7 +2,7 @@
 // the refusal notes, the progress and the ways a read breaks off.
 #include "ManagerFixture.h"
 
-#include "Cp1250.h"
+#include "platform/Cp1250.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Login, logout and the permanent save against the simulated locator.
 #include "ManagerFixture.h"
 
-#include "Cp1250.h"
+#include "platform/Cp1250.h"
 
 namespace {
 const std::string secret = "Sekret42";

@@ -2,8 +2,8 @@
 // the device's answers bring into the device record, the notes, the progress and the breaks.
 #include "ManagerFixture.h"
 
-#include "Cp1250.h"
 #include "SeparatorScope.h"
+#include "platform/Cp1250.h"
 
 namespace {
 // ValidConf() as the device must receive it.

@@ -8,7 +8,7 @@
 #include <windows.h>
 #endif
 
-#include "Cp1250.h"
+#include "platform/Cp1250.h"
 
 using namespace platform;
 

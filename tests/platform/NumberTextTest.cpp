@@ -1,9 +1,9 @@
 // Number text conversions depend on the separator given, never on the C library's locale.
 #include <gtest/gtest.h>
 
-#include "DecimalSeparator.h"
-#include "NumberText.h"
 #include "PolishLocale.h"
+#include "platform/DecimalSeparator.h"
+#include "platform/NumberText.h"
 
 using namespace platform;
 

@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "TThread.h"
+#include "platform/TThread.h"
 
 namespace {
 // A worker whose body is a function the test gives.

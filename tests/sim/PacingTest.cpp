@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "PortMap.h"
 #include "SimSession.h"
+#include "link/PortMap.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "PortMap.h"
 #include "SimSession.h"
 #include "TemporaryFolder.h"
+#include "link/PortMap.h"
 
 extern char** environ;
 

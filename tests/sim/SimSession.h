@@ -7,10 +7,10 @@
 #include <ostream>
 #include <string>
 
-#include "CConnOptions.h"
-#include "LocatorSim.h"
-#include "Rs232.h"
 #include "SimPort.h"
+#include "device/CConnOptions.h"
+#include "link/Rs232.h"
+#include "sim/LocatorSim.h"
 
 namespace sim {
 void PrintTo(const DeviceSettings& settings, std::ostream* out);

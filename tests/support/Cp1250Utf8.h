@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "Cp1250.h"
+#include "platform/Cp1250.h"
 
 inline std::string Cp1250ToUtf8(std::string_view cp1250) {
     std::string out;

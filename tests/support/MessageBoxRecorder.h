@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "MessageBox.h"
+#include "platform/MessageBox.h"
 
 struct RecordedBox {
     std::string text;  // UTF-8, converted from the Windows-1250 bytes shown

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "PortMap.h"
+#include "link/PortMap.h"
 
 namespace fs = std::filesystem;
 

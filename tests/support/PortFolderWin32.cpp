@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "PortMap.h"
+#include "link/PortMap.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The main of every suite that runs real widgets: the suites' environment, an application object,
 // the hand-over wake-up on its event loop, and no detection of the machine's own serial ports.
-#include "PortMap.h"
-#include "QtSynchronize.h"
-#include "QtTranslation.h"
+#include "link/PortMap.h"
+#include "platform/qt/QtSynchronize.h"
+#include "platform/qt/QtTranslation.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The log page's stand-in for tests: keeps every line and lets a test act when one arrives.
 #pragma once
 
-#include "ILogSink.h"
+#include "device/ILogSink.h"
 
 #include <functional>
 #include <string>

@@ -1,7 +1,7 @@
 // Sets the user's decimal separator for one test and puts the previous one back.
 #pragma once
 
-#include "DecimalSeparator.h"
+#include "platform/DecimalSeparator.h"
 
 class SeparatorScope {
 public:

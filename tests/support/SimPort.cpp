@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "PortMap.h"
+#include "link/PortMap.h"
 
 namespace {
 std::optional<std::string> Environment(const char* name) {

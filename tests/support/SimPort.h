@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "LocatorSim.h"
 #include "ScopedEnvironment.h"
 #include "TemporaryFolder.h"
+#include "sim/LocatorSim.h"
 
 class SimPort {
 public:

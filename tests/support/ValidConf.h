@@ -2,7 +2,7 @@
 // each of its fields holds a value that no other field holds.
 #pragma once
 
-#include "CDeviceConf.h"
+#include "device/CDeviceConf.h"
 
 inline CDeviceConf ValidConf() {
     CDeviceConf conf;

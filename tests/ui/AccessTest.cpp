@@ -2,11 +2,11 @@
 // name for every control that a screen reader reaches.
 #include "MainWindowFixture.h"
 
-#include "FormContact.h"
-#include "FormProperties.h"
-#include "FormSetDeviceTransmissionParams.h"
-#include "FormSetPassword.h"
-#include "QtMessageBox.h"
+#include "exchange/FormContact.h"
+#include "platform/qt/QtMessageBox.h"
+#include "ui/FormProperties.h"
+#include "ui/FormSetDeviceTransmissionParams.h"
+#include "ui/FormSetPassword.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

@@ -2,14 +2,14 @@
 // port the pool lends under wine) with a short read timeout, and every message box recorded.
 #pragma once
 
-#include "CConnOptions.h"
-#include "Cmanager.h"
-#include "DecimalSeparator.h"
-#include "FormAddNumber.h"
-#include "FormMain.h"
 #include "MessageBoxRecorder.h"
 #include "QStringPrinting.h"
 #include "SimPort.h"
+#include "device/CConnOptions.h"
+#include "device/Cmanager.h"
+#include "platform/DecimalSeparator.h"
+#include "ui/FormAddNumber.h"
+#include "ui/FormMain.h"
 #include "ui_FormMain.h"
 #include "ui_LogPage.h"
 #include "ui_RegionPage.h"

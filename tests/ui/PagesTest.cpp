@@ -2,8 +2,8 @@
 // conversion message with either separator, and the sentence naming the rule the pages broke.
 #include "MainWindowFixture.h"
 
-#include "ConfChecks.h"
 #include "ValidConf.h"
+#include "device/ConfChecks.h"
 
 #include <QCheckBox>
 #include <QComboBox>

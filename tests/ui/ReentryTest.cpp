@@ -3,7 +3,7 @@
 // those presses may reach a handler, so nothing more goes to the device.
 #include "MainWindowFixture.h"
 
-#include "FormContact.h"
+#include "exchange/FormContact.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>

@@ -3,8 +3,8 @@
 #include "MainWindowFixture.h"
 #include "WireLines.h"
 
-#include "Cp1250.h"
-#include "PortMap.h"
+#include "link/PortMap.h"
+#include "platform/Cp1250.h"
 
 #include <QCheckBox>
 #include <QComboBox>

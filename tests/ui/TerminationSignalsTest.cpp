@@ -3,9 +3,9 @@
 // for a click, and the event loop ends with the normal exit code.
 #include "MainWindowFixture.h"
 
-#include "FormContact.h"
-#include "QtMessageBox.h"
 #include "TerminationSignals.h"
+#include "exchange/FormContact.h"
+#include "platform/qt/QtMessageBox.h"
 
 #include <QApplication>
 #include <QMessageBox>

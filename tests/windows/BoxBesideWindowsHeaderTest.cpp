@@ -4,7 +4,7 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-#include "MessageBox.h"
+#include "platform/MessageBox.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 
 #include <tuple>
 
-#include "LocatorSim.h"
-#include "Rs232.h"
+#include "link/Rs232.h"
+#include "sim/LocatorSim.h"
 
 namespace {
 

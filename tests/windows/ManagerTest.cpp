@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "CConnOptions.h"
-#include "CDeviceConf.h"
-#include "Cmanager.h"
 #include "WineLine.h"
+#include "device/CConnOptions.h"
+#include "device/CDeviceConf.h"
+#include "device/Cmanager.h"
 
 namespace {
 

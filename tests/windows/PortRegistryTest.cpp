@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "PortMap.h"
 #include "WineLine.h"
+#include "link/PortMap.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "CConnOptions.h"
-#include "Cp1250.h"
-#include "Rs232.h"
 #include "TrailingPeer.h"
 #include "WineLine.h"
+#include "device/CConnOptions.h"
+#include "link/Rs232.h"
+#include "platform/Cp1250.h"
 
 namespace {
 

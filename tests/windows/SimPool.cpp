@@ -23,8 +23,8 @@
 #include <thread>
 #include <vector>
 
-#include "LocatorSim.h"
 #include "SimControlWire.h"
+#include "sim/LocatorSim.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "Rs232.h"
+#include "link/Rs232.h"
 
 namespace wine {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "LocatorSim.h"
 #include "TrailingPeer.h"
+#include "sim/LocatorSim.h"
 
 namespace {
 

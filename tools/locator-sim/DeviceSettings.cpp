@@ -1,7 +1,7 @@
 // A new device answers to the password the program logs in with until the user changes it.
-#include "DeviceSettings.h"
+#include "sim/DeviceSettings.h"
 
-#include "CConnOptions.h"
+#include "device/CConnOptions.h"
 
 namespace sim {
 

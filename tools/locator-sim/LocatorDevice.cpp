@@ -1,7 +1,7 @@
 // The device side of the command protocol.
-#include "LocatorDevice.h"
+#include "sim/LocatorDevice.h"
 
-#include "DeviceRules.h"
+#include "device/DeviceRules.h"
 
 #include <algorithm>
 #include <string_view>

@@ -1,5 +1,5 @@
 // The simulated locator's pseudo-terminal, its serving thread, its faults and its pacing.
-#include "LocatorSim.h"
+#include "sim/LocatorSim.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -22,8 +22,8 @@
 #include <thread>
 #include <utility>
 
-#include "PortRules.h"
 #include "UniqueFd.h"
+#include "link/PortRules.h"
 
 namespace sim {
 

@@ -4,7 +4,7 @@
 // takes a free COM port of the pool; the port is the pool's again when the simulator is
 // destroyed. SlavePath is that COM name; a port folder has no meaning here, and no trace is
 // carried over.
-#include "LocatorSim.h"
+#include "sim/LocatorSim.h"
 
 #define WIN32_LEAN_AND_MEAN
 #include <winsock2.h>

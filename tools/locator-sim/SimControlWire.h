@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "DeviceSettings.h"
+#include "sim/DeviceSettings.h"
 
 namespace sim::wire {
 

@@ -13,9 +13,9 @@
 #include <string_view>
 #include <utility>
 
-#include "LocatorSim.h"
-#include "PortMap.h"
-#include "PortRules.h"
+#include "link/PortMap.h"
+#include "link/PortRules.h"
+#include "sim/LocatorSim.h"
 
 namespace {
 

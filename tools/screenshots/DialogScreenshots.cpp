@@ -1,11 +1,11 @@
 // Saves a picture of each of the four dialogs, as shown with the system's fonts, into a folder.
-#include "Cmanager.h"
-#include "FormAddNumber.h"
-#include "FormProperties.h"
-#include "FormSetDeviceTransmissionParams.h"
-#include "FormSetPassword.h"
 #include "PortFolder.h"
 #include "ValidConf.h"
+#include "device/Cmanager.h"
+#include "ui/FormAddNumber.h"
+#include "ui/FormProperties.h"
+#include "ui/FormSetDeviceTransmissionParams.h"
+#include "ui/FormSetPassword.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -6,13 +6,13 @@
 #include <QWidget>
 #include <cstdio>
 
-#include "CContactThread.h"
-#include "Cmanager.h"
-#include "FormContact.h"
-#include "QtMessageBox.h"
-#include "QtSynchronize.h"
 #include "RecordingLog.h"
 #include "SimPort.h"
+#include "device/Cmanager.h"
+#include "exchange/CContactThread.h"
+#include "exchange/FormContact.h"
+#include "platform/qt/QtMessageBox.h"
+#include "platform/qt/QtSynchronize.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

@@ -1,15 +1,15 @@
 // Pictures of the main window's three pages after a read of the simulated locator, for the
 // documentation: `ui_screenshots <folder>` under a real (virtual) display.
-#include "CConnOptions.h"
-#include "Cmanager.h"
-#include "DecimalSeparator.h"
-#include "FormAddNumber.h"
-#include "FormMain.h"
-#include "MessageBox.h"
-#include "PortMap.h"
-#include "QtSynchronize.h"
-#include "QtText.h"
 #include "SimPort.h"
+#include "device/CConnOptions.h"
+#include "device/Cmanager.h"
+#include "link/PortMap.h"
+#include "platform/DecimalSeparator.h"
+#include "platform/MessageBox.h"
+#include "platform/qt/QtSynchronize.h"
+#include "platform/qt/QtText.h"
+#include "ui/FormAddNumber.h"
+#include "ui/FormMain.h"
 #include "ui_FormMain.h"
 
 #include <QApplication>

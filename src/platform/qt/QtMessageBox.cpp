@@ -1,9 +1,9 @@
 // The program's message box on QMessageBox: icon and buttons from the flags, modal over the
 // window the user is working in.
-#include "QtMessageBox.h"
+#include "platform/qt/QtMessageBox.h"
 
-#include "MessageBox.h"
-#include "QtText.h"
+#include "platform/MessageBox.h"
+#include "platform/qt/QtText.h"
 
 #include <QApplication>
 #include <QMessageBox>

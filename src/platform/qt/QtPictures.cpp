@@ -1,4 +1,4 @@
-#include "QtPictures.h"
+#include "platform/qt/QtPictures.h"
 
 namespace platform {
 

@@ -1,8 +1,8 @@
 // Wakes the UI thread for TThread's hand-over queue: each wake-up posts one queued call to the
 // application object, which runs the queue from the event loop.
-#include "QtSynchronize.h"
+#include "platform/qt/QtSynchronize.h"
 
-#include "TThread.h"
+#include "platform/TThread.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

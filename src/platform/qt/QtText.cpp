@@ -1,7 +1,7 @@
 // Windows-1250 texts of the core to and from QString, one byte to one UTF-16 unit.
-#include "QtText.h"
+#include "platform/qt/QtText.h"
 
-#include "Cp1250.h"
+#include "platform/Cp1250.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
 // Loads Qt's Polish translation from Qt's own folder, or on Windows from the folder that the
 // deployment puts beside the program.
-#include "QtTranslation.h"
+#include "platform/qt/QtTranslation.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

@@ -3,8 +3,8 @@
 // paint, or when first shown or used if that comes sooner.
 #pragma once
 
-#include "Cmanager.h"
-#include "ILogSink.h"
+#include "device/Cmanager.h"
+#include "device/ILogSink.h"
 
 #include <QMainWindow>
 #include <QString>

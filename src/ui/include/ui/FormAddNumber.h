@@ -1,7 +1,7 @@
 // The dialog in which the user types one authorised telephone number, 11 digits beginning with 48.
 #pragma once
 
-#include "ModalDialog.h"
+#include "ui/ModalDialog.h"
 
 #include <QString>
 #include <memory>

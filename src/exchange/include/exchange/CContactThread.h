@@ -2,7 +2,7 @@
 // the outcome in a message box shown on the UI thread.
 #pragma once
 
-#include "TThread.h"
+#include "platform/TThread.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 // The progress dialog's bar as the manager steps it: steps that stay within the bar's range.
 #pragma once
 
-#include "IProgressBar.h"
+#include "device/IProgressBar.h"
 
 #include <QObject>
 #include <QTimer>

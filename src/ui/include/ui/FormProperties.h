@@ -2,7 +2,7 @@
 // line parameters and the login password.
 #pragma once
 
-#include "ModalDialog.h"
+#include "ui/ModalDialog.h"
 
 #include <QFileSystemWatcher>
 #include <QString>

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "DeviceSettings.h"
-#include "LocatorDevice.h"
+#include "sim/DeviceSettings.h"
+#include "sim/LocatorDevice.h"
 
 namespace sim {
 

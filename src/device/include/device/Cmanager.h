@@ -2,11 +2,11 @@
 // what the user edited, and every exchange with the device.
 #pragma once
 
-#include "CConnOptions.h"
-#include "CDeviceConf.h"
-#include "ILogSink.h"
-#include "IProgressBar.h"
-#include "Rs232.h"
+#include "device/CConnOptions.h"
+#include "device/CDeviceConf.h"
+#include "device/ILogSink.h"
+#include "device/IProgressBar.h"
+#include "link/Rs232.h"
 
 #include <chrono>
 #include <cstddef>

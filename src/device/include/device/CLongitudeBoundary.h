@@ -1,7 +1,7 @@
 // A west or east corner: 'E02100.5000', 11 characters, degrees 0 to 180.
 #pragma once
 
-#include "CBoundary.h"
+#include "device/CBoundary.h"
 
 class CLongitudeBoundary final : public CBoundary {
 public:

@@ -1,7 +1,7 @@
 // The dialog in which the user changes the device password held in the edited configuration.
 #pragma once
 
-#include "ModalDialog.h"
+#include "ui/ModalDialog.h"
 
 #include <memory>
 

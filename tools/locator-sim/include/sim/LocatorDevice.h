@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "DeviceSettings.h"
+#include "sim/DeviceSettings.h"
 
 namespace sim {
 

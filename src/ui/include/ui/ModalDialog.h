@@ -2,7 +2,7 @@
 // its handler refuses the input; Cancel, Escape and the close box close and change nothing.
 #pragma once
 
-#include "MessageBox.h"
+#include "platform/MessageBox.h"
 
 #include <QDialog>
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "OpenFailure.h"
-#include "ParityMarkDecoder.h"
+#include "link/OpenFailure.h"
+#include "link/ParityMarkDecoder.h"
 
 class ProcessTable;
 

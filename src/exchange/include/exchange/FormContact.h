@@ -2,8 +2,8 @@
 // user ask it to stop, and closes once the worker has ended.
 #pragma once
 
-#include "CContactThread.h"
-#include "CProgressBarAdapter.h"
+#include "exchange/CContactThread.h"
+#include "exchange/CProgressBarAdapter.h"
 
 #include <QDialog>
 #include <QTimer>

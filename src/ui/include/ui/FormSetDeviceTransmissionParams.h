@@ -2,7 +2,7 @@
 // uses, held in the edited configuration.
 #pragma once
 
-#include "ModalDialog.h"
+#include "ui/ModalDialog.h"
 
 #include <memory>
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "PortRules.h"
+#include "link/PortRules.h"
 
 // The device also runs at 28800, which the port of the program does not take.
 inline constexpr int32_t DeviceOnlyBaudRate = 28800;

@@ -1,7 +1,7 @@
 // A north or south corner: 'N5212.3456', 10 characters, degrees 0 to 90.
 #pragma once
 
-#include "CBoundary.h"
+#include "device/CBoundary.h"
 
 class CLatitudeBoundary final : public CBoundary {
 public:

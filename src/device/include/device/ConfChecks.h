@@ -1,10 +1,10 @@
 // The rules an edited configuration must pass; each answers only yes or no.
 #pragma once
 
-#include "CBoundary.h"
-#include "CConnOptions.h"
-#include "CDeviceConf.h"
-#include "DeviceRules.h"
+#include "device/CBoundary.h"
+#include "device/CConnOptions.h"
+#include "device/CDeviceConf.h"
+#include "device/DeviceRules.h"
 
 #include <cstddef>
 #include <string>

@@ -1,8 +1,8 @@
 // One complete set of the locator's own settings.
 #pragma once
 
-#include "CBoundary.h"
-#include "DeviceRules.h"
+#include "device/CBoundary.h"
+#include "device/DeviceRules.h"
 
 #include <array>
 #include <cstdint>
