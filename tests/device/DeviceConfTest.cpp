@@ -119,15 +119,10 @@ TEST(ConnOptions, StartValues) {
     EXPECT_EQ(options.password, CConnOptions::DefaultPassword());
 }
 
-#ifdef NUVAR_DEFAULT_LOGIN_PASSWORD
+// The build setting, "pilo" unless the build names another.
 TEST(ConnOptions, DefaultPasswordIsTheBuildSetting) {
     EXPECT_EQ(CConnOptions::DefaultPassword(), NUVAR_DEFAULT_LOGIN_PASSWORD);
+    EXPECT_EQ(CConnOptions().password, NUVAR_DEFAULT_LOGIN_PASSWORD);
 }
-#else
-TEST(ConnOptions, BuiltInDefaultPasswordIsPilo) {
-    EXPECT_EQ(CConnOptions::DefaultPassword(), "pilo");
-    EXPECT_EQ(CConnOptions().password, "pilo");
-}
-#endif
 
 } // namespace
