@@ -1,14 +1,14 @@
 // Configure's checks, their order, and what a refused call leaves stored.
-#include <gtest/gtest.h>
-
-#include <vector>
-
 #include "link/Rs232.h"
+
+#include <cstdint>
+#include <gtest/gtest.h>
 
 namespace {
 
+// Literal types only: the table is made at compile time, with no strings to build and destroy.
 struct Settings {
-    std::string name;
+    const char* name;
     int32_t baud;
     uint8_t parity;
     uint8_t stopBits;
@@ -23,9 +23,9 @@ struct ConfigureCase {
 };
 
 // Every case starts from a port configured as COM3, 19200 baud, even parity, 2 stop bits, 700 ms.
-const Settings before{"COM3", 19200, 2, 2, 700};
+constexpr Settings before{"COM3", 19200, 2, 2, 700};
 
-const std::vector<ConfigureCase> cases = {
+constexpr ConfigureCase cases[] = {
     {"lowest port", {"COM1", 9600, 0, 1, 3000}, true, {"COM1", 9600, 0, 1, 3000}},
     {"highest port", {"COM20", 38400, 1, 2, 3000}, true, {"COM20", 38400, 1, 2, 3000}},
     {"every listed rate: 2400", {"COM5", 2400, 0, 1, 10}, true, {"COM5", 2400, 0, 1, 10}},

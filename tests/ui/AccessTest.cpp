@@ -69,10 +69,10 @@ void CollectUnnamed(QAccessibleInterface* node, const std::string& path,
     for (int i = 0; i < node->childCount(); ++i) {
         QAccessibleInterface* child = node->child(i);
         const QObject* object = child != nullptr ? child->object() : nullptr;
-        const std::string step = object != nullptr && !object->objectName().isEmpty()
-                                     ? object->objectName().toStdString()
-                                     : "#" + std::to_string(i);
-        CollectUnnamed(child, path + "/" + step, unnamed, depth + 1);
+        const QString step = object != nullptr && !object->objectName().isEmpty()
+                                 ? object->objectName()
+                                 : QStringLiteral("#%1").arg(i);
+        CollectUnnamed(child, path + "/" + step.toStdString(), unnamed, depth + 1);
     }
 }
 

@@ -121,10 +121,11 @@ int Number(const std::string& word) {
 std::string Ages(const std::vector<sim::LocatorSim::TimePoint>& times) {
     const auto now = std::chrono::steady_clock::now();
     std::string reply = "ok";
-    for (const auto& time : times)
-        reply +=
-            " " + std::to_string(
-                      std::chrono::duration_cast<std::chrono::microseconds>(now - time).count());
+    for (const auto& time : times) {
+        reply += ' ';
+        reply += std::to_string(
+            std::chrono::duration_cast<std::chrono::microseconds>(now - time).count());
+    }
     return reply;
 }
 
@@ -165,8 +166,10 @@ std::string Serve(sim::LocatorSim& device, const std::vector<std::string>& words
         device.Stop();
     } else if (verb == "received") {
         std::string reply = "ok";
-        for (const std::string& line : device.ReceivedLines())
-            reply += " " + wire::Hex(line);
+        for (const std::string& line : device.ReceivedLines()) {
+            reply += ' ';
+            reply += wire::Hex(line);
+        }
         return reply;
     } else if (verb == "receivedbytes") {
         return "ok " + wire::Hex(device.ReceivedBytes());

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -57,14 +58,19 @@ inline std::vector<std::string> Words(const std::string& line) {
 
 inline std::string Settings(const DeviceSettings& settings) {
     std::string text = Hex(settings.flags);
+    const auto add = [&text](const std::string& word) {
+        text += ' ';
+        text += word;
+    };
     for (const std::string& corner : settings.corners)
-        text += " " + Hex(corner);
-    text += " " + Hex(settings.mask);
+        add(Hex(corner));
+    add(Hex(settings.mask));
     for (const std::string& number : settings.numbers)
-        text += " " + Hex(number);
-    text += " " + std::to_string(settings.timeHole) + " " + std::to_string(settings.stopBits) +
-            " " + std::to_string(settings.parity) + " " + std::to_string(settings.baudRate) + " " +
-            Hex(settings.password);
+        add(Hex(number));
+    for (const int value :
+         {settings.timeHole, settings.stopBits, settings.parity, settings.baudRate})
+        add(std::to_string(value));
+    add(Hex(settings.password));
     return text;
 }
 
