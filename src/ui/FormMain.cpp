@@ -149,11 +149,7 @@ void TFMain::SetUpPictures() {
     ui->SBAddNumber->setIcon(Picture(QStringLiteral("add-number"), {16, 24, 32, 48}));
     ui->SBDeleteNumber->setIcon(Picture(QStringLiteral("delete-number"), {16, 24, 32, 48}));
     ui->BBSave->setIcon(Picture(QStringLiteral("save-settings"), {16, 24, 32, 48}));
-    // Qt's own reload picture, the one its styles draw without an icon theme: asking the style
-    // for it looks through the desktop's icon theme first, which on X cost about 12 ms before
-    // the first paint.
-    ui->BBLoad->setIcon(platform::PictureInSizes(
-        QStringLiteral(":/qt-project.org/styles/commonstyle/images/refresh-%1.png"), {24, 32}));
+    ui->BBLoad->setIcon(Picture(QStringLiteral("read-settings"), {16, 24, 32, 48}));
 }
 
 void TFMain::SetUpAccessibleNames() {

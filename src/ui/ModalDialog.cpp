@@ -58,16 +58,15 @@ void ModalDialog::FixSize() {
     setFixedSize(design.expandedTo(sizeHint()));
 }
 
+// Qt names a label's buddy after the label already, mnemonic marker dropped, but with the colon,
+// which a screen reader reads out. A name set here takes the place of Qt's, so it drops the
+// marker too.
 void ModalDialog::NameInputsFromLabels() {
     for (QLabel* label : findChildren<QLabel*>()) {
         QWidget* input = label->buddy();
-        if (!input)
-            continue;
-        // The name is read aloud: without the mnemonic's marker.
-        QString name = label->text().remove(QLatin1Char('&'));
-        if (name.endsWith(QLatin1Char(':')))
-            name.chop(1);
-        input->setAccessibleName(name);
+        const QString text = label->text();
+        if (input && text.endsWith(QLatin1Char(':')))
+            input->setAccessibleName(text.chopped(1).remove(QLatin1Char('&')));
     }
 }
 

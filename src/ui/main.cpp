@@ -10,9 +10,6 @@
 #include "ui/FormMain.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 #include <exception>
 #include <memory>
 #include <string>
@@ -26,25 +23,11 @@ void ShowException(const std::string& message) {
     platform::ShowBox(message, applicationTitle, platform::BoxOk | platform::BoxIconError);
 }
 
-// Qt's own texts (an edit's context menu, a box's buttons) in Polish like the program's; a
-// Windows package carries the translation in translations/ beside the program.
-void LoadQtTranslation(QTranslator& translator) {
-    const QString folders[] = {QCoreApplication::applicationDirPath() + "/translations",
-                               QLibraryInfo::path(QLibraryInfo::TranslationsPath)};
-    for (const QString& folder : folders) {
-        if (translator.load(QLocale(QLocale::Polish, QLocale::Poland), "qtbase", "_", folder)) {
-            QCoreApplication::installTranslator(&translator);
-            return;
-        }
-    }
-}
-
 void Run(QApplication& application) {
     QApplication::setApplicationName(QString::fromLatin1(applicationTitle));
-    QTranslator qtTranslation;
-    LoadQtTranslation(qtTranslation);
     // The installed menu entry, by which a Wayland desktop finds the window's icon.
     QApplication::setDesktopFileName(QStringLiteral("nuvar-konfigurator"));
+    // Qt's own texts (an edit's context menu, a box's buttons) in Polish like the program's.
     platform::InstallQtPolishTexts();
     platform::InitDecimalSeparatorFromSystem();
     platform::InstallQtMessageBox();
@@ -64,8 +47,6 @@ void Run(QApplication& application) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    // Qt's default font engine everywhere, wine included: the faint text in edits under wine
-    // came from its fallback to a CFF font where the prefix lacks Tahoma (docs/windows.md).
     QApplication application(argc, argv);
     try {
         Run(application);

@@ -215,17 +215,22 @@ TEST_P(DialogConventions, NoCaptionIsClipped) {
     dialog->reject();
 }
 
-// A list's accessible name on Linux is its current item; the label reaches assistive tools
-// through the label relation instead, so both are checked.
+// A list's accessible name on Linux is its current item, whatever name it is given: the name
+// set for it is what Windows reads, and the label reaches assistive tools through the label
+// relation, so both are checked.
 TEST_P(DialogConventions, EveryInputIsNamedAfterItsLabel) {
     const DialogCase& c = GetParam();
     auto dialog = c.make(nullptr, manager);
     dialog->show();
     for (const auto& [control, name] : c.inputs) {
         auto& widget = Find<QWidget>(*dialog, control);
-        EXPECT_EQ(widget.accessibleName(), name) << control;
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&widget);
         ASSERT_NE(accessible, nullptr) << control;
+        EXPECT_EQ(qobject_cast<QComboBox*>(&widget) != nullptr
+                      ? widget.accessibleName()
+                      : accessible->text(QAccessible::Name),
+                  name)
+            << control;
         const auto labels = accessible->relations(QAccessible::Label);
         ASSERT_EQ(labels.size(), 1) << control;
         const QString label = labels[0].first->text(QAccessible::Name);

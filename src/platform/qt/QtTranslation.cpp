@@ -1,5 +1,5 @@
-// Loads Qt's Polish translation from Qt's own folder, or on Windows from the folder that the
-// deployment puts beside the program.
+// Loads Qt's Polish translation from Qt's own folder, or on Windows from translations/ beside the
+// program, where its package and the suites' runtime put it.
 #include "platform/qt/QtTranslation.h"
 
 #include <QCoreApplication>
@@ -19,10 +19,8 @@ bool InstallQtPolishTexts() {
 #else
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
 #endif
-    // windeployqt gathers the modules' catalogues into qt_pl.qm.
-    const bool loaded = translator->load(QStringLiteral("qtbase_pl"), folder) ||
-                        translator->load(QStringLiteral("qt_pl"), folder);
-    if (!loaded || !QCoreApplication::installTranslator(translator.get()))
+    if (!translator->load(QStringLiteral("qtbase_pl"), folder) ||
+        !QCoreApplication::installTranslator(translator.get()))
         return false;
     // The application keeps it for the rest of the run.
     translator->setParent(application);

@@ -41,7 +41,7 @@ protected:
     // Called after setupUi, before anything else sizes the dialog, and again when the buttons get
     // their pictures.
     void FixSize();
-    // Every label's buddy is named after the label, without its colon.
+    // A label's buddy is named after the label without its colon.
     void NameInputsFromLabels();
 
     // Selects item `index`, or nothing when the list has no such item.
