@@ -31,7 +31,6 @@
 #include "platform/qt/QtMessageBox.h"
 #include "platform/qt/QtSynchronize.h"
 #include "ui/FormMain.h"
-#include "ui_FormMain.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -175,25 +174,32 @@ bool RunAt(int baud, int runs, std::vector<Run>& results) {
         return false;
     bool ok = true;
     QTimer::singleShot(0, [&] {
-        Ui::FMain& ui = window.Form();
+        auto* bar = window.findChild<QMenuBar*>(QStringLiteral("MMMain"));
+        const auto menu = [&window](const char* name) {
+            return window.findChild<QMenu*>(QString::fromLatin1(name));
+        };
+        const auto action = [&window](const char* name) {
+            return window.findChild<QAction*>(QString::fromLatin1(name));
+        };
         for (int i = 0; i < runs && ok; ++i) {
             Run run;
-            Clock::time_point press = Press(ui.MMMain, ui.MMMainDevice, ui.MMMainConnect, sim);
+            Clock::time_point press =
+                Press(bar, menu("MMMainDevice"), action("MMMainConnect"), sim);
             Measure(sim, press, baud, run.connect.windowMs, &run.connect.wireMs,
                     &run.connect.firstByteMs);
             run.connect.lines = sim.ReceivedLines();
             run.connect.windowGapUs = MedianGapUs(sim);
-            if (!ui.MMMainDisconnect->isEnabled()) {
+            if (!action("MMMainDisconnect")->isEnabled()) {
                 ok = false;
                 break;
             }
-            press = Press(ui.MMMain, ui.MMMainSettings, ui.MMMainWrite, sim);
+            press = Press(bar, menu("MMMainSettings"), action("MMMainWrite"), sim);
             Measure(sim, press, baud, run.write.windowMs, &run.write.wireMs,
                     &run.write.firstByteMs);
             run.write.lines = sim.ReceivedLines();
             run.write.windowGapUs = MedianGapUs(sim);
             // Nothing changed on the pages, so the disconnect asks nothing.
-            ui.MMMainDisconnect->trigger();
+            action("MMMainDisconnect")->trigger();
             ok = floorPort.Open() && Floor(floorPort, sim, baud, run.connect) &&
                  Floor(floorPort, sim, baud, run.write);
             floorPort.Close();

@@ -31,8 +31,6 @@
 #include "platform/qt/QtMessageBox.h"
 #include "platform/qt/QtSynchronize.h"
 #include "ui/FormMain.h"
-#include "ui_FormMain.h"
-#include "ui_LogPage.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -194,7 +192,7 @@ int Responsiveness() {
         gaps.Start();
         for (int round = 0; round < rounds; ++round) {
             window.MMMainConnectClick();
-            if (!window.Form().MMMainDisconnect->isEnabled())
+            if (!window.findChild<QAction*>(QStringLiteral("MMMainDisconnect"))->isEnabled())
                 break;
             ++connected;
             window.MMMainWriteClick();
@@ -269,7 +267,7 @@ int Mebibyte() {
     double readMs = 0;
     QTimer::singleShot(0, [&] {
         window.MMMainConnectClick();
-        connected = window.Form().MMMainDisconnect->isEnabled();
+        connected = window.findChild<QAction*>(QStringLiteral("MMMainDisconnect"))->isEnabled();
         if (connected) {
             port.Sim().SetReply("GANM", std::string(std::size_t{1} << 20, 'x') + "\r\n");
             gaps.Start();
@@ -312,14 +310,16 @@ int Wire() {
     port.Sim().SetPacing(baud);
     TFMain window;
     window.show();
-    window.Form().PCMain->setCurrentIndex(0);
+    window.findChild<QTabWidget*>(QStringLiteral("PCMain"))->setCurrentIndex(0);
     CConnOptions options = window.Manager().Options();
     options.baudRate = baud;
     std::vector<double> ratios;
     QTimer::singleShot(0, [&] {
         if (window.Manager().SetOptions(options))
             window.MMMainConnectClick();
-        for (int i = 0; i < repeats && window.Form().MMMainDisconnect->isEnabled(); ++i) {
+        for (int i = 0; i < repeats &&
+                        window.findChild<QAction*>(QStringLiteral("MMMainDisconnect"))->isEnabled();
+             ++i) {
             port.Sim().ClearReceived();
             wakeUp.Forget();
             window.MMMainReadClick();
@@ -414,7 +414,7 @@ const std::vector<std::string>& ReadLines() {
 int LogRun(long count) {
     TFMain window;
     window.show();
-    window.Form().PCMain->setCurrentIndex(0);
+    window.findChild<QTabWidget*>(QStringLiteral("PCMain"))->setCurrentIndex(0);
     QCoreApplication::processEvents();
     const std::vector<std::string>& lines = ReadLines();
     const long before = ResidentBytes();
@@ -429,7 +429,7 @@ int LogRun(long count) {
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     const double cpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart;
     const long grown = ResidentBytes() - before;
-    if (window.LogPage().Memo1->blockCount() < count)
+    if (window.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->blockCount() < count)
         return 1;
     std::printf("%ld %.6f %.6f %ld\n", count, seconds, cpu, grown);
     return 0;

@@ -10,8 +10,8 @@
 #include "platform/qt/QtText.h"
 #include "ui/FormAddNumber.h"
 #include "ui/FormMain.h"
-#include "ui_FormMain.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QTabWidget>
 #include <cstdio>
@@ -50,12 +50,12 @@ int main(int argc, char** argv) {
     options.timeout = 300;
     window.Manager().SetOptions(options);
     window.show();
-    window.Form().MMMainConnect->trigger();
+    window.findChild<QAction*>(QStringLiteral("MMMainConnect"))->trigger();
 
     const char* const names[] = {"main-log.png", "main-numbers.png", "main-region.png"};
     bool saved = true;
     for (int page = 0; page < 3; ++page) {
-        window.Form().PCMain->setCurrentIndex(page);
+        window.findChild<QTabWidget*>(QStringLiteral("PCMain"))->setCurrentIndex(page);
         QApplication::processEvents();
         saved = window.grab().save(folder + "/" + names[page]) && saved;
     }
