@@ -141,86 +141,96 @@ void ConnectAndRead(CManager& manager, const SimPort& port) {
         ASSERT_TRUE(RunTask(manager, task)) << int(task);
 }
 
-// Values the device reported that no list holds: only a read can put them into editConf.
-TEST(TransmissionDialogAfterRead, DeviceValuesOutsideTheListsAreShownAsTheFormHasThem) {
-    sim::DeviceSettings settings;
-    settings.stopBits = 3;
-    settings.baudRate = 57600;
-    SimPort port(settings);
+// A device value that its list cannot show leaves no item chosen; OK must not turn that into a
+// value of its own, which the next write would send. Choosing an item makes OK take it.
+struct OffListCase {
+    const char* what;
+    sim::DeviceSettings device;
+    const char* list;
+    const char* refusal; // the refusal's third line
+    int (*value)(const CDeviceConf&);
+    int chosenItem;
+    int chosenValue;
+};
+
+class TransmissionDialogAfterRead : public ::testing::TestWithParam<OffListCase> {};
+
+TEST_P(TransmissionDialogAfterRead, DeviceValueOutsideItsListIsRefusedUntilAnItemIsChosen) {
+    const OffListCase& c = GetParam();
+    SimPort port(c.device);
     CManager manager;
     MessageBoxRecorder boxes;
     ConnectAndRead(manager, port);
-    ASSERT_EQ(manager.EditConf().stopBits, 3);
-    ASSERT_EQ(manager.EditConf().baudRate, 57600);
+    const CDeviceConf read = manager.EditConf();
 
     TFDeviceSetTransmissionParams dialog(nullptr, &manager);
     dialog.show();
-    auto& stopBits = Find<QComboBox>(dialog, "CBStopBits");
-    auto& baud = Find<QComboBox>(dialog, "CBBaudRate");
-    EXPECT_EQ(stopBits.currentIndex(), -1);
-    EXPECT_EQ(baud.currentText(), QStringLiteral("9600"));
-
+    EXPECT_EQ(Find<QComboBox>(dialog, c.list).currentIndex(), -1);
     boxes.Expect();
     Find<QPushButton>(dialog, "BBOK").click();
     ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_EQ(boxes.Boxes()[0].text, Refused + "Wybierz bity stopu: 1 lub 2.");
-    EXPECT_TRUE(dialog.isVisible());
-    EXPECT_EQ(manager.EditConf().stopBits, 3);
-
-    boxes.Expect();
-    stopBits.setCurrentIndex(0);
-    Find<QPushButton>(dialog, "BBOK").click();
-    ASSERT_EQ(boxes.Boxes().size(), 2u);
-    EXPECT_EQ(boxes.Boxes()[1].text, Taken);
-    EXPECT_FALSE(dialog.isVisible());
-    EXPECT_EQ(manager.EditConf().stopBits, 1);
-    EXPECT_EQ(manager.EditConf().baudRate, 9600);
-    manager.Disconnect();
-}
-
-// A parity the list cannot show leaves no item chosen; OK must not turn that into a value of its
-// own, which the next write would send.
-TEST(TransmissionDialogAfterRead, UnknownParityIsRefusedAndNeverWritten) {
-    sim::DeviceSettings settings;
-    settings.parity = 7;
-    settings.baudRate = 4800;
-    SimPort port(settings);
-    CManager manager;
-    MessageBoxRecorder boxes;
-    ConnectAndRead(manager, port);
-    ASSERT_EQ(manager.EditConf().parity, 7);
-
-    TFDeviceSetTransmissionParams dialog(nullptr, &manager);
-    dialog.show();
-    auto& parity = Find<QComboBox>(dialog, "CBParity");
-    EXPECT_EQ(parity.currentIndex(), -1);
-    boxes.Expect();
-    Find<QPushButton>(dialog, "BBOK").click();
-    ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_EQ(boxes.Boxes()[0].text,
-              Refused + "Wybierz kontrolę parzystości: Brak, Nieparzystość lub Parzystość.");
+    EXPECT_EQ(boxes.Boxes()[0].text, Refused + c.refusal);
     EXPECT_EQ(boxes.Boxes()[0].title, Title);
     EXPECT_EQ(boxes.Boxes()[0].flags, platform::BoxOk | platform::BoxIconError);
     EXPECT_TRUE(dialog.isVisible());
-    EXPECT_EQ(manager.EditConf().parity, 7);
+    EXPECT_EQ(c.value(manager.EditConf()), c.value(read));
     dialog.reject();
 
+    // The write sends what the device reported, never a made-up value.
     port.Sim().ClearReceived();
-    boxes.Expect(); // this device refuses even its own parity 7: a warning, not a failure
+    boxes.Expect(); // the device may refuse its own odd value: a warning, not a failure
     EXPECT_TRUE(RunTask(manager, ctWrite));
+    const std::string line = "STPM " + std::to_string(read.stopBits) + " " +
+                             std::to_string(read.parity) + " " + std::to_string(read.baudRate) +
+                             "\r\n";
     const std::vector<std::string> sent = port.Sim().ReceivedLines();
-    EXPECT_EQ(std::count(sent.begin(), sent.end(), "STPM 1 255 4800\r\n"), 0);
-    EXPECT_EQ(std::count(sent.begin(), sent.end(), "STPM 1 7 4800\r\n"), 1);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), line), 1) << line;
 
-    // Choosing a parity makes OK take it.
     TFDeviceSetTransmissionParams again(nullptr, &manager);
     again.show();
-    Find<QComboBox>(again, "CBParity").setCurrentIndex(2);
+    Find<QComboBox>(again, c.list).setCurrentIndex(c.chosenItem);
     boxes.Expect();
     Find<QPushButton>(again, "BBOK").click();
     ASSERT_EQ(boxes.Boxes().size(), 3u);
     EXPECT_EQ(boxes.Boxes()[2].text, Taken);
     EXPECT_FALSE(again.isVisible());
-    EXPECT_EQ(manager.EditConf().parity, 2);
+    EXPECT_EQ(c.value(manager.EditConf()), c.chosenValue);
+    manager.Disconnect();
+}
+
+sim::DeviceSettings Device(int stopBits, int parity, int baudRate) {
+    sim::DeviceSettings settings;
+    settings.stopBits = stopBits;
+    settings.parity = parity;
+    settings.baudRate = baudRate;
+    return settings;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, TransmissionDialogAfterRead,
+    ::testing::Values(
+        OffListCase{"StopBits3", Device(3, 0, 57600), "CBStopBits", "Wybierz bity stopu: 1 lub 2.",
+                    [](const CDeviceConf& conf) { return int{conf.stopBits}; }, 0, 1},
+        OffListCase{"Parity7", Device(1, 7, 4800), "CBParity",
+                    "Wybierz kontrolę parzystości: Brak, Nieparzystość lub Parzystość.",
+                    [](const CDeviceConf& conf) { return int{conf.parity}; }, 2, 2}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// A baud rate that no list item holds is shown as the list's first one, and taken as that once
+// the stop bits are chosen.
+TEST(TransmissionDialogAfterReadOfBaud, UnlistedRateIsShownAndTakenAsTheFirstItem) {
+    SimPort port(Device(1, 0, 57600));
+    CManager manager;
+    MessageBoxRecorder boxes;
+    ConnectAndRead(manager, port);
+    ASSERT_EQ(manager.EditConf().baudRate, 57600);
+    TFDeviceSetTransmissionParams dialog(nullptr, &manager);
+    dialog.show();
+    EXPECT_EQ(Find<QComboBox>(dialog, "CBBaudRate").currentText(), QStringLiteral("9600"));
+    boxes.Expect();
+    Find<QPushButton>(dialog, "BBOK").click();
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, Taken);
+    EXPECT_EQ(manager.EditConf().baudRate, 9600);
     manager.Disconnect();
 }

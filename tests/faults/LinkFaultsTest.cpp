@@ -69,9 +69,7 @@ TEST_F(FaultWindowTest, HangUpDuringReadFailsAtOnceAndANewConnectWorksOnceTheDev
     boxes.Expect(AnswerOk, ExpectWorkerFailure);
     Form().MMMainDisconnect->trigger();
     EXPECT_EQ(LastLogLine(), "EXIT");
-    EXPECT_FALSE(Manager().IsConnected());
-    EXPECT_TRUE(Form().MMMainConnect->isEnabled());
-    EXPECT_TRUE(Form().MMMainProperties->isEnabled());
+    ExpectDisconnected(*window);
 
     ASSERT_TRUE(Sim().Restart());
     Sim().ClearReceived();
@@ -103,9 +101,7 @@ TEST_F(FaultWindowTest, PortHeldByAnotherProgramIsNamedAndFreeAgainOnceReleased)
     });
     Form().MMMainConnect->trigger();
     EXPECT_TRUE(Sent().empty());
-    EXPECT_FALSE(Manager().IsConnected());
-    EXPECT_TRUE(Form().MMMainConnect->isEnabled());
-    EXPECT_FALSE(Form().MMMainDisconnect->isEnabled());
+    ExpectDisconnected(*window);
     EXPECT_TRUE(Log().Memo1->toPlainText().isEmpty());
     EXPECT_TRUE(holder.IsOpen()) << "the holder keeps its port";
 

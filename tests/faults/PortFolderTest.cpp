@@ -128,8 +128,7 @@ TEST_P(PortFolderState, OffersOnlyWhatCanBeOpenedAndKeepsWorking) {
         EXPECT_EQ(box.flags, BoxOk | BoxIconError);
     });
     Form().MMMainConnect->trigger();
-    EXPECT_FALSE(Manager().IsConnected());
-    EXPECT_TRUE(Form().MMMainProperties->isEnabled());
+    ExpectDisconnected(*window);
 
     if (c.unreadable)
         boxes.Expect(AnswerOk, [](const RecordedBox& box) {

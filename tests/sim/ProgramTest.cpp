@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "PortMapScope.h"
 #include "SimSession.h"
 #include "TemporaryFolder.h"
-#include "link/PortMap.h"
 
 extern char** environ;
 
@@ -124,13 +124,11 @@ private:
 class ProgramTest : public ::testing::Test {
 protected:
     // The folder is not there yet: the program makes it.
-    ProgramTest() : root("nuvar-sim-program"), folder(root.Path() + "/ports") {
-        PortMap::Instance().SetFolder(folder);
-        PortMap::Instance().SetDetectionSource({});
-    }
+    ProgramTest() : root("nuvar-sim-program"), folder(root.Path() + "/ports"), portMap(folder) {}
 
     TemporaryFolder root;
     std::string folder;
+    PortMapScope portMap;
     Program program;
 };
 

@@ -10,24 +10,17 @@
 
 #include <gtest/gtest.h>
 
-#include "link/PortMap.h"
-
 namespace fs = std::filesystem;
 
 PortFolder::PortFolder()
     : root("nuvar-ports"), path(root.Path() + "/ports"), scratch(root.Path() + "/scratch"),
-      locks(root.Path() + "/locks"), lockFolder("NUVAR_LOCK_DIR", locks) {
+      locks(root.Path() + "/locks"), lockFolder("NUVAR_LOCK_DIR", locks), portMap(path) {
     fs::create_directory(path);
     fs::create_directory(scratch);
     fs::create_directory(locks);
-    previousFolder = PortMap::Instance().Folder();
-    PortMap::Instance().SetFolder(path);
-    PortMap::Instance().SetDetectionSource({});
 }
 
 PortFolder::~PortFolder() {
-    PortMap::Instance().SetFolder(previousFolder);
-    PortMap::Instance().SetDetectionSource({});
     if (master >= 0)
         close(master);
 }

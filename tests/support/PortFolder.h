@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "PortMapScope.h"
 #include "ScopedEnvironment.h"
 #include "TemporaryFolder.h"
 
@@ -36,7 +37,7 @@ private:
     std::string scratch;
     std::string locks;
     ScopedEnvironment lockFolder;
-    std::string previousFolder;
+    PortMapScope portMap;
     int master = -1;
     std::string slavePath;
 };

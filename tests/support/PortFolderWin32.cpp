@@ -12,8 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include "link/PortMap.h"
-
 namespace {
 
 const char* const testKeys = "SOFTWARE\\nuvar-tests";
@@ -41,20 +39,15 @@ std::string ValueName(const std::string& name) {
 
 PortFolder::PortFolder()
     : root("nuvar-ports"), path(NewKeyPath()), scratch(root.Path()), locks(root.Path()),
-      lockFolder("NUVAR_LOCK_DIR", locks) {
+      lockFolder("NUVAR_LOCK_DIR", locks), portMap(path) {
     HKEY key = nullptr;
     if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, REG_OPTION_VOLATILE,
                         KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS)
         throw std::runtime_error("cannot make the registry key " + path);
     RegCloseKey(key);
-    previousFolder = PortMap::Instance().Folder();
-    PortMap::Instance().SetFolder(path);
-    PortMap::Instance().SetDetectionSource({});
 }
 
 PortFolder::~PortFolder() {
-    PortMap::Instance().SetFolder(previousFolder);
-    PortMap::Instance().SetDetectionSource({});
     RegDeleteKeyA(HKEY_LOCAL_MACHINE, path.c_str());
 }
 

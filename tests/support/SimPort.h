@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "PortMapScope.h"
 #include "ScopedEnvironment.h"
 #include "TemporaryFolder.h"
 #include "sim/LocatorSim.h"
@@ -29,7 +30,8 @@ private:
     ScopedEnvironment lockFolder;
     std::string folder;
     int com;
-    std::string previousFolder;
-    std::optional<std::string> previousConfigHome;
+    // None under wine, where the pool's simulators are listed in the registry.
+    std::optional<ScopedEnvironment> configHome;
+    std::optional<PortMapScope> portMap;
     sim::LocatorSim simulator;
 };

@@ -49,12 +49,6 @@ const std::vector<MenuCase> menus = {
       {"MMMainProperties", "Ustawienia programu", true}}},
 };
 
-bool IsEnabled(QObject* object) {
-    if (auto* action = qobject_cast<QAction*>(object))
-        return action->isEnabled();
-    return qobject_cast<QWidget*>(object)->isEnabled();
-}
-
 // The caption as shown and read aloud: the mnemonic's marker is not part of it.
 QString WithoutMnemonic(QString caption) {
     return caption.remove(QLatin1Char('&'));

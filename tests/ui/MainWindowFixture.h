@@ -5,6 +5,7 @@
 #include "MessageBoxRecorder.h"
 #include "QStringPrinting.h"
 #include "SimPort.h"
+#include "WindowState.h"
 #include "device/CConnOptions.h"
 #include "device/Cmanager.h"
 #include "platform/DecimalSeparator.h"

@@ -110,7 +110,7 @@ TEST_F(Reentry, CommandsPressedDuringTheLoginReachNoHandler) {
     Form().MMMainConnect->trigger();
     EXPECT_EQ(Sent(), std::vector<std::string>{"PASS " + CConnOptions::DefaultPassword() + "\r\n"});
     EXPECT_TRUE(window->isVisible()) << "Exit was pressed under the dialog";
-    EXPECT_FALSE(Manager().IsConnected());
+    ExpectDisconnected(*window);
 }
 
 TEST_F(Reentry, CommandsPressedDuringAReadReachNoHandler) {

@@ -106,9 +106,7 @@ TEST_F(MainWindowTest, WholeSessionReadsEditsWritesSavesAndDisconnects) {
     Sim().ClearReceived();
     Form().MMMainDisconnect->trigger();
     EXPECT_EQ(Sent(), CommandLines({"EXIT"}));
-    EXPECT_FALSE(Manager().IsConnected());
-    EXPECT_TRUE(Form().MMMainConnect->isEnabled());
-    EXPECT_FALSE(Form().MMMainDisconnect->isEnabled());
+    ExpectDisconnected(*window);
     // The pages keep what they show after a disconnect.
     EXPECT_EQ(Form().ETimeHole->text(), "600");
     EXPECT_TRUE(boxes.Boxes().empty());
@@ -179,8 +177,7 @@ TEST_P(DisconnectAfterWrite, AsksAndNoKeepsTheLinkWhileYesLogsOut) {
     boxes.Expect(AnswerYes);
     Form().MMMainDisconnect->trigger();
     EXPECT_EQ(Sent(), CommandLines({"EXIT"}));
-    EXPECT_FALSE(Manager().IsConnected());
-    EXPECT_TRUE(Form().MMMainConnect->isEnabled());
+    ExpectDisconnected(*window);
     EXPECT_EQ(boxes.Boxes().size(), 3u);
 }
 
@@ -209,10 +206,7 @@ TEST_F(MainWindowTest, RefusedLoginShowsTheWorkersBoxThenTheWindowsAndStaysDisco
     });
     Form().MMMainConnect->trigger();
     EXPECT_EQ(Sent(), CommandLines({"PASS " + Password()}));
-    EXPECT_FALSE(Manager().IsConnected());
-    EXPECT_TRUE(Form().MMMainConnect->isEnabled());
-    EXPECT_FALSE(Form().MMMainDisconnect->isEnabled());
-    EXPECT_FALSE(Form().BBLoad->isEnabled());
+    ExpectDisconnected(*window);
     EXPECT_EQ(Numbers()->topLevelItemCount(), 0) << "no read after a refused login";
 }
 
@@ -235,9 +229,7 @@ TEST_F(MainWindowTest, PortThatCannotBeOpenedIsNamedInTheMessage) {
     });
     Form().MMMainConnect->trigger();
     EXPECT_TRUE(Sent().empty());
-    EXPECT_FALSE(Manager().IsConnected());
-    EXPECT_TRUE(Form().MMMainConnect->isEnabled());
-    EXPECT_TRUE(Form().MMMainProperties->isEnabled());
+    ExpectDisconnected(*window);
     EXPECT_TRUE(Log().Memo1->toPlainText().isEmpty());
 }
 
