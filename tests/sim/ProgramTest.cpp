@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -163,11 +162,15 @@ TEST_F(ProgramTest, PublishesAnswersShowsMaskedLinesAndLeavesNoLinkOnSigterm) {
     ASSERT_TRUE(program.Start({"--folder", folder}));
     std::string banner;
     ASSERT_TRUE(program.ReadLine(banner));
-    std::smatch match;
-    ASSERT_TRUE(
-        std::regex_match(banner, match, std::regex("nuvar-locator-sim: COM1 -> (/dev/pts/[0-9]+)")))
+    const std::string prefix = "nuvar-locator-sim: COM1 -> ";
+    ASSERT_EQ(banner.rfind(prefix, 0), 0u) << banner;
+    const std::string terminal = banner.substr(prefix.size());
+    const std::string terminals = "/dev/pts/";
+    ASSERT_EQ(terminal.rfind(terminals, 0), 0u) << banner;
+    ASSERT_GT(terminal.size(), terminals.size()) << banner;
+    EXPECT_EQ(terminal.find_first_not_of("0123456789", terminals.size()), std::string::npos)
         << banner;
-    EXPECT_EQ(LinkTarget(folder + "/COM1"), match[1].str());
+    EXPECT_EQ(LinkTarget(folder + "/COM1"), terminal);
 
     RS232 port;
     ASSERT_TRUE(port.Configure("COM1", 9600, 0, 1, 200));
