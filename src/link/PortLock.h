@@ -27,5 +27,8 @@ public:
     static std::string FileName(const std::string& device);
 
 private:
+    // Links `draft` to `file` unless a live process holds `file`; a stale one is replaced once.
+    static Result LinkIntoPlace(const std::string& draft, const std::string& file, int& owner);
+
     std::string taken; // the path of the lock file, "" while none is ours
 };

@@ -359,6 +359,11 @@ bool TFMain::RunTask(uint8_t task) {
     TFContact dialog(this, task, manager.get());
     dialog.exec();
     FlushLog();
+    // A device that went away took the connection with it: nothing is left to ask or send.
+    if (manager->DeviceGone() && manager->IsConnected()) {
+        manager->Disconnect();
+        SetConnectedState(false);
+    }
     return dialog.succeeded;
 }
 
