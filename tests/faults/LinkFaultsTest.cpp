@@ -1,5 +1,5 @@
-// The line itself failing under the main window: a device that hangs up in the middle of a read,
-// and a port that another program holds.
+// The line itself failing under the main window: a device that goes away in the middle of an
+// exchange, and a port that another program keeps.
 #include "FaultWindow.h"
 
 #include "WineSkip.h"
@@ -20,7 +20,6 @@
 #include <vector>
 
 using platform::AnswerOk;
-using platform::AnswerYes;
 using platform::BoxIconError;
 using platform::BoxOk;
 
@@ -32,7 +31,6 @@ struct GoneCase {
     const char* command; // the command that the device does not answer whole
     sim::Fault fault;
     enum Action { Connect, Read, Write, Save, Disconnect } act; // Connect, or after one
-
     std::vector<std::string> sent; // the lines on the wire, from the last Connect or from `act`
     bool login;                    // the login failed, so the window's own message follows
 };
