@@ -50,8 +50,9 @@ TEST(PortFailureText, EachCauseHasItsOwnLine) {
         {"NotSerial", Failure(Kind::NotSerial, "/home/ala/plik"),
          "/home/ala/plik nie jest portem szeregowym."},
         {"NotSerialWithoutItsName", Failure(Kind::NotSerial, ""), ""},
-        {"SystemError", SystemError("EIO", "Błąd wejścia/wyjścia"),
-         "Błąd systemu: EIO (Błąd wejścia/wyjścia)."},
+        // The system's text is in the local 8-bit encoding, whose letters differ by platform.
+        {"SystemError", SystemError("EIO", "Input/output error"),
+         "Błąd systemu: EIO (Input/output error)."},
         {"SettingsRefused", Failure(Kind::SettingsRefused),
          "Urządzenie nie przyjęło ustawień transmisji."},
         {"InUseOrNoAccess", Failure(Kind::InUseOrNoAccess, "\\\\.\\COM3"),
