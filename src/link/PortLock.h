@@ -20,7 +20,8 @@ public:
     PortLock& operator=(const PortLock&) = delete;
 
     // Takes the lock of `device` (a path below /dev); on Held, `owner` is the pid the lock file
-    // names, 0 when it names none. A stale lock is removed and the taking tried once more.
+    // names, 0 when it names none. A stale lock is removed and the taking tried once more. The
+    // file appears only with its pid in it, so a racing taker always reads whom it lost to.
     Result Take(const std::string& device, int& owner);
 
     static std::string Folder();
