@@ -64,6 +64,7 @@ protected:
     }
 };
 
+#ifndef _WIN32
 // This process's descriptors that lead to `path`.
 int DescriptorsOn(const std::string& path) {
     namespace fs = std::filesystem;
@@ -76,16 +77,17 @@ int DescriptorsOn(const std::string& path) {
     }
     return count;
 }
+#endif
 
 TEST_P(DeviceGone, PortIsLetGoAndTheWindowDisconnectsAtOnce) {
-    NUVAR_SKIP_UNDER_WINE("the descriptors and lock files are the Linux side's");
-#ifndef _WIN32
     const GoneCase& c = GetParam();
     Sim().SetPacing(Manager().Options().baudRate);
     if (c.act != GoneCase::Connect)
         ConnectAndRead();
     ASSERT_FALSE(HasFatalFailure());
+#ifndef _WIN32
     const std::string line = Sim().SlavePath();
+#endif
     Sim().SetFault(c.command, c.fault);
     boxes.Expect(AnswerOk, [](const RecordedBox& box) {
         EXPECT_EQ(box.text, std::string(failureText) + "\nUrządzenie zostało odłączone.");
@@ -102,8 +104,11 @@ TEST_P(DeviceGone, PortIsLetGoAndTheWindowDisconnectsAtOnce) {
     EXPECT_EQ(Sent(), CommandLines(c.sent));
     EXPECT_TRUE(Manager().DeviceGone());
     EXPECT_FALSE(Manager().IsConnected());
+#ifndef _WIN32
+    // The descriptors and the lock files are the Linux side's.
     EXPECT_EQ(DescriptorsOn(line), 0);
     EXPECT_TRUE(std::filesystem::is_empty(std::getenv("NUVAR_LOCK_DIR")));
+#endif
     EXPECT_TRUE(Form().MMMainConnect->isEnabled());
     EXPECT_FALSE(Form().MMMainDisconnect->isEnabled());
     EXPECT_FALSE(Form().BBLoad->isEnabled());
@@ -118,7 +123,6 @@ TEST_P(DeviceGone, PortIsLetGoAndTheWindowDisconnectsAtOnce) {
     EXPECT_FALSE(Manager().DeviceGone());
     EXPECT_EQ(Form().ETimeHole->text(), "300");
     EXPECT_EQ(boxes.Boxes().size(), c.login ? 2u : 1u);
-#endif
 }
 
 std::vector<std::string> ReadUpTo(const std::string& last) {
