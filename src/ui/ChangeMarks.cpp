@@ -11,21 +11,44 @@
 namespace {
 const QString changedWord = QStringLiteral("zmieniono");
 
-// Bold without fixing the rest of the font: a label keeps following the window's font.
-void SetBold(QWidget* label, bool bold) {
+// Bold, and narrowed to the width the text has without it: the pages are laid out for their
+// texts as they are, and a wider one would be clipped.
+QFont MarkedFont(QFont font, QString text) {
+    text.remove(u'&');
+    const int plain = QFontMetrics(font).horizontalAdvance(text);
+    font.setBold(true);
+    const int bold = QFontMetrics(font).horizontalAdvance(text);
+    if (bold > plain && bold > 0)
+        font.setLetterSpacing(QFont::PercentageSpacing, 100.0 * plain / bold);
+    return font;
+}
+
+// The rest of the font stays unset: a label keeps following the window's font.
+void SetBold(QWidget* label, const QString& text, bool bold) {
     QFont font = label->font();
-    if (bold)
-        font.setBold(true);
-    else
-        font.setResolveMask(font.resolveMask() & ~QFont::WeightResolved);
-    if (font.resolveMask() != label->font().resolveMask() || font.bold() != label->font().bold())
-        label->setFont(font);
+    if (bold == font.bold())
+        return;
+    if (bold) {
+        font = MarkedFont(font, text);
+    } else {
+        font.setResolveMask(font.resolveMask() &
+                            ~(QFont::WeightResolved | QFont::LetterSpacingResolved));
+    }
+    label->setFont(font);
+}
+
+void SetBold(QLabel* label, bool bold) {
+    SetBold(label, label->text(), bold);
+}
+
+void SetBold(QAbstractButton* box, bool bold) {
+    SetBold(box, box->text(), bold);
 }
 
 void MarkItem(QTreeWidgetItem* item, bool changed) {
-    QFont font = item->treeWidget()->font();
-    font.setBold(true);
-    item->setData(0, Qt::FontRole, changed ? QVariant(font) : QVariant());
+    const QVariant font =
+        changed ? QVariant(MarkedFont(item->treeWidget()->font(), item->text(0))) : QVariant();
+    item->setData(0, Qt::FontRole, font);
     item->setData(0, Qt::AccessibleDescriptionRole, changed ? QVariant(changedWord) : QVariant());
 }
 } // namespace
@@ -105,8 +128,11 @@ void ChangeMarks::Update() {
     for (std::size_t slot = 0; slot < device.numbers.size(); ++slot) {
         const ShownConf::Number& shown = device.numbers[slot];
         QTreeWidgetItem* item = list->topLevelItem(static_cast<int>(slot));
-        const bool changed = item == nullptr || item->text(0) != shown.caption ||
-                             (item->checkState(0) == Qt::Checked) != shown.checked;
+        // A slot the list no longer holds goes to the device as the empty slot.
+        const bool changed = item == nullptr
+                                 ? shown.caption != QString::fromStdString(CDeviceConf::EmptyNumber)
+                                 : item->text(0) != shown.caption ||
+                                       (item->checkState(0) == Qt::Checked) != shown.checked;
         if (item != nullptr)
             MarkItem(item, changed);
         count += changed ? 1 : 0;
