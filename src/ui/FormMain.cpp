@@ -115,6 +115,10 @@ void TFMain::SetUpControls() {
     delete list->takeTopLevelItem(0);
     const int frame = 2 * list->frameWidth();
     list->setFixedSize(row.width() + frame + 16, maxNumbers * row.height() + frame + 2);
+    // The count of changed fields under the pages may take two lines; with a large font the
+    // bottom panel grows to hold them.
+    ui->LChanges->setMinimumHeight(2 * ui->LChanges->fontMetrics().lineSpacing());
+    ui->PBottom->setMaximumHeight(QWIDGETSIZE_MAX);
     // Room for the longest time and a digit more.
     ui->ETimeHole->setFixedWidth(
         QFontMetrics(ui->ETimeHole->font()).horizontalAdvance(QString::number(MaxTimeHole) + u'0') +

@@ -11,12 +11,9 @@
 #include "ui/FormAddNumber.h"
 #include "ui/FormMain.h"
 #include "ui_FormMain.h"
-#include "ui_RegionPage.h"
 
 #include <QApplication>
-#include <QMenu>
 #include <QTabWidget>
-#include <QTreeWidget>
 #include <cstdio>
 #include <memory>
 
@@ -61,20 +58,6 @@ int main(int argc, char** argv) {
         window.Form().PCMain->setCurrentIndex(page);
         QApplication::processEvents();
         saved = window.grab().save(folder + "/" + names[page]) && saved;
-    }
-
-    // The menus, and the pages with a few fields changed since the read.
-    saved = window.Form().MMMainDevice->grab().save(folder + "/menu-device.png") && saved;
-    saved = window.Form().MMMainSettings->grab().save(folder + "/menu-settings.png") && saved;
-    window.Form().ETimeHole->setText(QStringLiteral("600"));
-    window.Form().CBTime->setChecked(false);
-    window.Form().LVNumbers->topLevelItem(2)->setText(0, QStringLiteral("48700800900"));
-    window.RegionPage().EDegreeN->setText(QStringLiteral("55"));
-    const char* const changed[] = {"main-numbers-changed.png", "main-region-changed.png"};
-    for (int page = 1; page < 3; ++page) {
-        window.Form().PCMain->setCurrentIndex(page);
-        QApplication::processEvents();
-        saved = window.grab().save(folder + "/" + changed[page - 1]) && saved;
     }
     FAddNumber = nullptr;
     return saved ? 0 : 1;
