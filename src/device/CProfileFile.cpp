@@ -252,8 +252,8 @@ std::optional<std::size_t> FirstNonText(std::string_view text) {
 }
 
 int LineAt(std::string_view text, std::size_t at) {
-    return 1 +
-           static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
+    return 1 + static_cast<int>(
+                   std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
 }
 
 const Key* FindKey(std::string_view name) {
