@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QPushButton>
@@ -26,6 +27,10 @@ namespace {
 class ProfileTest : public MainWindowTest {
 protected:
     QString InFolder(const char* name) const { return files.Path(name); }
+    // A path as the program's messages show it.
+    static std::string Shown(const QString& path) {
+        return QDir::toNativeSeparators(path).toStdString();
+    }
     static std::string Contents(const QString& path) { return TestFiles::Contents(path); }
 
     void WriteFile(const QString& path, const std::string& bytes) const {
@@ -62,6 +67,15 @@ const std::string exported = "# Nuvar - Konfigurator, profil, wersja 1; hasło n
                              "stopbits=2\n"
                              "baud=19200\n";
 
+// The program writes its files with the line ends of the platform's editors.
+std::string WithPlatformLineEnds(std::string text) {
+#ifdef _WIN32
+    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2))
+        text.insert(at, "\r");
+#endif
+    return text;
+}
+
 TEST_F(ProfileTest, ExportThenImportOnTheNextDeviceFillsThePagesAndSendsOnlyOnWrite) {
     ConnectAndRead();
     Numbers()->topLevelItem(1)->setText(0, "48500600700");
@@ -86,7 +100,7 @@ TEST_F(ProfileTest, ExportThenImportOnTheNextDeviceFillsThePagesAndSendsOnlyOnWr
         EXPECT_EQ(choice.requests[0].kind, FileRequest::Save);
         EXPECT_EQ(choice.requests[0].suffix, "nuvar");
     }
-    EXPECT_EQ(Contents(InFolder("dla-floty.nuvar")), exported);
+    EXPECT_EQ(Contents(InFolder("dla-floty.nuvar")), WithPlatformLineEnds(exported));
     EXPECT_TRUE(Sent().empty());
     // Export commits nothing: editConf still holds what the device sent.
     EXPECT_FALSE(Manager().IsModified());
@@ -156,8 +170,7 @@ TEST_F(ProfileTest, ExportIsRefusedAsWriteIsAndWhereTheFileCannotBeWritten) {
     Form().ETimeHole->setText("300");
 
     choice.path = InFolder("brak/profil.nuvar");
-    ExpectError("Nie udało się zapisać ustawień do pliku „" + choice.path.toStdString() +
-                "”.\nFolder „");
+    ExpectError("Nie udało się zapisać ustawień do pliku „" + Shown(choice.path) + "”.\nFolder „");
     Form().MMMainExport->trigger();
     EXPECT_TRUE(Sent().empty());
 }
@@ -182,8 +195,7 @@ TEST_P(BadImportTest, NamesTheFaultAndChangesNothing) {
     const QString path = InFolder("zly.nuvar");
     WriteFile(path, GetParam().bytes);
     ChosenFile choice(path);
-    ExpectError("Nie wczytano ustawień z pliku „" + path.toStdString() + "”.\n" +
-                GetParam().reason);
+    ExpectError("Nie wczytano ustawień z pliku „" + Shown(path) + "”.\n" + GetParam().reason);
     Form().MMMainImport->trigger();
     EXPECT_EQ(Form().ETimeHole->text(), "700");
     EXPECT_EQ(Captions(), captions);
