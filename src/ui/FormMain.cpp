@@ -4,6 +4,7 @@
 
 #include "AltLetterFilter.h"
 #include "ConfRefusal.h"
+#include "CornerRows.h"
 #include "PortFailureText.h"
 #include "TerminationSignals.h"
 #include "device/DeviceRules.h"
@@ -20,6 +21,7 @@
 #include "ui/FormProperties.h"
 #include "ui/FormSetDeviceTransmissionParams.h"
 #include "ui/FormSetPassword.h"
+#include "ui/RegionMapWindow.h"
 #include "ui_FormMain.h"
 #include "ui_LogPage.h"
 #include "ui_RegionPage.h"
@@ -41,22 +43,6 @@ TFMain* FMain = nullptr;
 namespace {
 const QString title = QStringLiteral("Nuvar - Konfigurator");
 constexpr int maxNumbers = CDeviceConf::NumberCount;
-
-struct CornerRow {
-    QLineEdit* degrees;
-    QLineEdit* minutes;
-    QLineEdit* seconds;
-    QComboBox* direction;
-    char item0; // the letter of the list's first item; the second item stands for the other one
-    char item1;
-};
-
-std::array<CornerRow, CDeviceConf::BoundaryCount> CornerRows(Ui::RegionPage& ui) {
-    return {{{ui.EDegreeN, ui.EMinutesN, ui.ESecondsN, ui.CBDirectionN, 'N', 'S'},
-             {ui.EDegreeS, ui.EMinutesS, ui.ESecondsS, ui.CBDirectionS, 'N', 'S'},
-             {ui.EDegreeW, ui.EMinutesW, ui.ESecondsW, ui.CBDirectionW, 'E', 'W'},
-             {ui.EDegreeE, ui.EMinutesE, ui.ESecondsE, ui.CBDirectionE, 'E', 'W'}}};
-}
 
 struct MaskBox {
     QCheckBox* box;
@@ -215,6 +201,8 @@ Ui::RegionPage& TFMain::RegionPage() {
             previous = next;
         }
     }
+    QWidget::setTabOrder(previous, page.BShowMap);
+    connect(page.BShowMap, &QPushButton::clicked, this, &TFMain::BShowMapClick);
     PageBuilt(ui->TSRegion);
     return page;
 }
@@ -453,6 +441,14 @@ void TFMain::SBDeleteNumberClick() {
     if (selected.isEmpty())
         return;
     delete ui->LVNumbers->takeTopLevelItem(ui->LVNumbers->indexOfTopLevelItem(selected.first()));
+}
+
+void TFMain::BShowMapClick() {
+    if (regionMap == nullptr)
+        regionMap = new RegionMapWindow(this, RegionPage());
+    regionMap->show();
+    regionMap->raise();
+    regionMap->activateWindow();
 }
 
 void TFMain::AddNumberItem(const QString& number, bool checked) {

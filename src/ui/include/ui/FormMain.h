@@ -18,6 +18,8 @@ class LogPage;
 class RegionPage;
 } // namespace Ui
 
+class RegionMapWindow;
+
 class TFMain : public QMainWindow, public ILogSink {
     Q_OBJECT
 
@@ -52,6 +54,8 @@ public slots:
     void MMMainPropertiesClick();
     void SBAddNumberClick();
     void SBDeleteNumberClick();
+    // Opens the region's map beside the window, or brings it to the front.
+    void BShowMapClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -75,6 +79,7 @@ private:
     std::unique_ptr<Ui::LogPage> logPage;
     std::unique_ptr<Ui::RegionPage> regionPage;
     std::unique_ptr<CManager> manager;
+    RegionMapWindow* regionMap = nullptr; // made when first asked for, a child of the window
     QStringList pendingLines;
     QTimer logFlush;
     bool centred = false;
