@@ -38,6 +38,7 @@ MapView MapView::Fitted(const RegionBounds& region, QSizeF pixels) {
     const double width = std::max(right - left, smallestExtent) * grow * view.parallelCos;
     view.scale = std::clamp(std::min(pixels.width() / width, pixels.height() / height),
                             view.MinScale(), maxScale);
+    view.KeepPolesAtTheEdges();
     return view;
 }
 
@@ -76,5 +77,12 @@ void MapView::Zoom(double factor, QPointF anchor) {
     // Move the centre so that `fixed` projects to `anchor` again.
     centreLongitude = fixed.x() - (anchor.x() - size.width() / 2.0) / (scale * parallelCos);
     centreLatitude = fixed.y() + (anchor.y() - size.height() / 2.0) / scale;
-    centreLatitude = std::clamp(centreLatitude, -90.0, 90.0);
+    KeepPolesAtTheEdges();
+}
+
+// Nothing beyond the poles shows while the world is taller than the view.
+void MapView::KeepPolesAtTheEdges() {
+    const double halfHeight = size.height() / 2.0 / scale;
+    centreLatitude =
+        halfHeight >= 90.0 ? 0.0 : std::clamp(centreLatitude, halfHeight - 90.0, 90.0 - halfHeight);
 }

@@ -37,6 +37,7 @@ public:
 
 private:
     double MinScale() const;
+    void KeepPolesAtTheEdges();
 
     QSizeF size;
     double centreLongitude = 0.0;

@@ -60,6 +60,21 @@ std::vector<double> WorldCopies(const QRectF& visible) {
     return shifts;
 }
 
+// The points of a line projected, without those that fall within a fraction of a pixel of the
+// point kept before them: a world's coastline is a quarter of a million points, a few thousand
+// of which show at that scale.
+QPolygonF Projected(const QPolygonF& line, const QTransform& toPixels) {
+    constexpr double nearest = 0.6;
+    QPolygonF kept;
+    kept.reserve(line.size());
+    for (const QPointF& point : line) {
+        const QPointF pixel = toPixels.map(point);
+        if (kept.isEmpty() || (pixel - kept.last()).manhattanLength() >= nearest)
+            kept << pixel;
+    }
+    return kept;
+}
+
 void DrawLabel(QPainter& painter, const QString& text, QPointF at, Qt::Alignment align) {
     const QFontMetricsF metrics(painter.font());
     QRectF box(QPointF(0, 0), QSizeF(metrics.horizontalAdvance(text) + 6, metrics.height() + 2));
@@ -163,17 +178,20 @@ void RegionMap::PaintWorld(QPainter& painter) const {
         for (const WorldOutlines::Outline& ring : world.Land()) {
             if (!ring.bounds.intersects(clip))
                 continue;
-            const QPolygonF kept = ClipRing(ring.points, clip);
+            const QPolygonF kept = Projected(ClipRing(ring.points, clip), shifted);
             if (kept.size() >= 3)
-                land.addPolygon(shifted.map(kept));
+                land.addPolygon(kept);
         }
         for (const WorldOutlines::Outline& line : world.Borders()) {
             if (!line.bounds.intersects(clip) && !clip.contains(line.bounds))
                 continue;
             for (const QPolygonF& piece : ClipLine(line.points, clip)) {
-                QPainterPath path;
-                path.addPolygon(shifted.map(piece));
-                borders.addPath(path);
+                const QPolygonF kept = Projected(piece, shifted);
+                if (kept.size() >= 2) {
+                    borders.moveTo(kept.first());
+                    for (qsizetype i = 1; i < kept.size(); ++i)
+                        borders.lineTo(kept[i]);
+                }
             }
         }
     }
@@ -204,22 +222,33 @@ void RegionMap::PaintGrid(QPainter& painter) const {
         Qt::Alignment align;
     };
     std::vector<Label> labels;
+    const QFontMetricsF metrics(font());
+    // Whole labels only; the latitudes' along the left edge keep clear of the longitudes' along
+    // the bottom edge, and the longitudes' of the latitudes'.
+    const double lowest = height() - 1.5 * metrics.height();
+    double leftLabels = 0.0;
     const int64_t top = 90 * secondsPerDegree;
     for (int64_t n = firstLine(std::max(visible.top(), -90.0), latitudeStep);
          n * latitudeStep <= std::min(visible.bottom() * secondsPerDegree, double(top)); ++n) {
         const int64_t seconds = n * latitudeStep;
         const double y = view.ToPixel(0.0, double(seconds) / secondsPerDegree).y();
         painter.drawLine(QPointF(0, y), QPointF(width(), y));
-        labels.push_back(
-            {GridLabel(seconds, true), QPointF(0, y), Qt::AlignLeft | Qt::AlignVCenter});
+        if (y < metrics.height() / 2.0 + 1.0 || y > lowest)
+            continue;
+        const QString text = GridLabel(seconds, true);
+        leftLabels = std::max(leftLabels, metrics.horizontalAdvance(text) + 8.0);
+        labels.push_back({text, QPointF(0, y), Qt::AlignLeft | Qt::AlignVCenter});
     }
     for (int64_t n = firstLine(visible.left(), longitudeStep);
          n * longitudeStep <= visible.right() * secondsPerDegree; ++n) {
         const int64_t seconds = n * longitudeStep;
         const double x = view.ToPixel(double(seconds) / secondsPerDegree, 0.0).x();
         painter.drawLine(QPointF(x, 0), QPointF(x, height()));
-        labels.push_back(
-            {GridLabel(seconds, false), QPointF(x, height()), Qt::AlignHCenter | Qt::AlignBottom});
+        const QString text = GridLabel(seconds, false);
+        const double half = metrics.horizontalAdvance(text) / 2.0 + 3.0;
+        if (x - half < leftLabels || x + half > width())
+            continue;
+        labels.push_back({text, QPointF(x, height()), Qt::AlignHCenter | Qt::AlignBottom});
     }
     painter.setPen(QColor(0x30, 0x30, 0x30));
     for (const Label& label : labels)
@@ -235,7 +264,7 @@ void RegionMap::PaintRegion(QPainter& painter) const {
     const bool wrongWay = region->NorthSouthOfSouth() || region->WestEastOfEast();
     const QColor colour(wrongWay ? WrongWayColour : RegionColour);
     QColor fill = colour;
-    fill.setAlpha(40);
+    fill.setAlpha(30);
     painter.fillRect(box, fill);
     if (wrongWay)
         painter.fillRect(box, QBrush(colour, Qt::BDiagPattern));
