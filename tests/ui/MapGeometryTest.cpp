@@ -98,7 +98,8 @@ TEST(PlaneClipTest, RingIsCutToTheRectangle) {
     EXPECT_DOUBLE_EQ(Area(ClipRing(half, clip)), 30.0);
     const QPolygonF around({{-5.0, -5.0}, {15.0, -5.0}, {15.0, 15.0}, {-5.0, 15.0}});
     EXPECT_DOUBLE_EQ(Area(ClipRing(around, clip)), 100.0);
-    EXPECT_TRUE(ClipRing(QPolygonF({{20.0, 20.0}, {30.0, 20.0}, {30.0, 30.0}}), clip).isEmpty());
+    EXPECT_TRUE(ClipRing(QPolygonF(QList<QPointF>{{20.0, 20.0}, {30.0, 20.0}, {30.0, 30.0}}), clip)
+                    .isEmpty());
     const QPolygonF inside({{1.0, 1.0}, {2.0, 1.0}, {2.0, 2.0}});
     EXPECT_EQ(ClipRing(inside, clip), inside);
 }
@@ -109,9 +110,9 @@ TEST(PlaneClipTest, LineIsCutIntoThePiecesInside) {
     const QPolygonF line({{5.0, 5.0}, {15.0, 5.0}, {15.0, 7.0}, {5.0, 7.0}, {5.0, 20.0}});
     const QList<QPolygonF> pieces = ClipLine(line, clip);
     ASSERT_EQ(pieces.size(), 2);
-    EXPECT_EQ(pieces[0], QPolygonF({{5.0, 5.0}, {10.0, 5.0}}));
-    EXPECT_EQ(pieces[1], QPolygonF({{10.0, 7.0}, {5.0, 7.0}, {5.0, 10.0}}));
-    EXPECT_TRUE(ClipLine(QPolygonF({{20.0, 0.0}, {20.0, 10.0}}), clip).isEmpty());
+    EXPECT_EQ(pieces[0], QPolygonF(QList<QPointF>{{5.0, 5.0}, {10.0, 5.0}}));
+    EXPECT_EQ(pieces[1], QPolygonF(QList<QPointF>{{10.0, 7.0}, {5.0, 7.0}, {5.0, 10.0}}));
+    EXPECT_TRUE(ClipLine(QPolygonF(QList<QPointF>{{20.0, 0.0}, {20.0, 10.0}}), clip).isEmpty());
 }
 
 TEST(WorldOutlinesTest, BuiltInMapHoldsTheWorld) {
