@@ -42,8 +42,10 @@ MapView MapView::Fitted(const RegionBounds& region, QSizeF pixels) {
     return view;
 }
 
+// A view not laid out yet has no size; it gets a scale all the same, which its first size replaces.
 double MapView::MinScale() const {
-    return std::min(size.width() / (360.0 * parallelCos), size.height() / 180.0);
+    const double whole = std::min(size.width() / (360.0 * parallelCos), size.height() / 180.0);
+    return whole > 0.0 ? whole : 1.0;
 }
 
 QTransform MapView::Transform() const {

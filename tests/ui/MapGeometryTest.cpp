@@ -72,6 +72,15 @@ TEST(MapViewTest, ZoomKeepsTheAnchorAndStopsAtTheWholeWorld) {
                 std::abs(view.Visible().width() - 360.0) < 1e-9);
 }
 
+TEST(MapViewTest, ViewWithoutASizeStillProjects) {
+    MapView view = MapView::Fitted({52.0, 50.0, 16.0, 20.0}, {0.0, 0.0});
+    EXPECT_GT(view.Scale(), 0.0);
+    view.Zoom(2.0);
+    const QPointF back = view.ToDegrees(view.ToPixel(18.0, 51.0));
+    EXPECT_NEAR(back.x(), 18.0, 1e-9);
+    EXPECT_NEAR(back.y(), 51.0, 1e-9);
+}
+
 TEST(RegionBoundsTest, SizeOnTheGround) {
     const struct {
         RegionBounds region;
