@@ -5,9 +5,12 @@
 #include "RegionMap.h"
 #include "ui_RegionPage.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLocale>
+#include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -49,6 +52,27 @@ RegionMapWindow::RegionMapWindow(QWidget* owner, Ui::RegionPage& page)
     }
     FollowPage();
     map->setFocus();
+    PlaceBeside(owner);
+}
+
+// Beside the main window where the screen has room, else over its far side; never off the screen,
+// where a window system's own placement can put a window this size.
+void RegionMapWindow::PlaceBeside(const QWidget* owner) {
+    const QScreen* where =
+        owner->screen() != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
+    if (where == nullptr)
+        return;
+    const QRect room = where->availableGeometry();
+    const QSize wanted = sizeHint().boundedTo(room.size() * 0.9);
+    const QRect beside = owner->frameGeometry();
+    int left = beside.right() + 1;
+    if (left + wanted.width() > room.right())
+        left = beside.left() - wanted.width();
+    left = std::clamp(left, room.left(), std::max(room.left(), room.right() - wanted.width()));
+    const int top =
+        std::clamp(beside.top(), room.top(), std::max(room.top(), room.bottom() - wanted.height()));
+    resize(wanted);
+    move(left, top);
 }
 
 void RegionMapWindow::FollowPage() {

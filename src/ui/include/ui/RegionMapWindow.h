@@ -25,6 +25,7 @@ public:
 private:
     void FollowPage();
     void Describe(const RegionReading& reading);
+    void PlaceBeside(const QWidget* owner);
 
     Ui::RegionPage& page;
     RegionMap* map;
