@@ -1,7 +1,7 @@
 #include "RegionFields.h"
 
 #include "ConfRefusal.h"
-#include "CornerRows.h"
+#include "PageControls.h"
 #include "device/ConfChecks.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/NumberText.h"

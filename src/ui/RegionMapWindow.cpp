@@ -1,6 +1,6 @@
 #include "ui/RegionMapWindow.h"
 
-#include "CornerRows.h"
+#include "PageControls.h"
 #include "RegionFields.h"
 #include "RegionMap.h"
 #include "ui_RegionPage.h"
