@@ -37,6 +37,7 @@ const std::vector<MenuCase> menus = {
      {{"MMMainConnect", "Połącz", true},
       {"MMMainDisconnect", "Rozłącz", false},
       {"", "", true},
+      {"MMMainSaveLog", "Zapisz log do pliku…", true},
       {"MMMainExit", "Zakończ", true}}},
     {"Ustawienia",
      {{"MMMainRead", "Odczytaj ustawienia", false},
@@ -46,7 +47,10 @@ const std::vector<MenuCase> menus = {
       {"MMMainSetPassword", "Ustaw hasło", false},
       {"MMMainSetDeviceTransmissionParams", "Ustaw parametry transmisji dla urządzenia", false},
       {"", "", true},
-      {"MMMainProperties", "Ustawienia programu", true}}},
+      {"MMMainProperties", "Ustawienia programu", true},
+      {"", "", true},
+      {"MMMainExport", "Eksportuj ustawienia do pliku…", false},
+      {"MMMainImport", "Importuj ustawienia z pliku…", false}}},
 };
 
 // The caption as shown and read aloud: the mnemonic's marker is not part of it.
@@ -98,8 +102,11 @@ TEST_F(MainWindowTest, ConnectedStateSwitchesExactlyTheCommandsOfTheTable) {
         {"MMMainSetPassword", true, false},
         {"MMMainSetDeviceTransmissionParams", true, false},
         {"MMMainProperties", false, true},
+        {"MMMainImport", true, false},
         // Not touched by the state: usable either way, or disabled either way.
         {"MMMainExit", true, true},
+        {"MMMainSaveLog", true, true},
+        {"MMMainExport", false, false}, // until a read has completed
         {"SBAddNumber", true, true},
         {"SBDeleteNumber", true, true},
         {"LVNumbers", true, true},
@@ -275,6 +282,7 @@ TEST_F(MainWindowTest, TabGoesTopToBottomOnEachPage) {
     for (const char* row : {"N", "S", "W", "E"})
         for (const char* control : {"EDegree", "EMinutes", "ESeconds", "CBDirection"})
             region.push_back(std::string(control) + row);
+    region.push_back("BShowMap");
     Form().PCMain->setCurrentIndex(2);
     EXPECT_EQ(FocusChain(Form().TSRegion, Region().EDegreeN), region);
 }
@@ -298,7 +306,7 @@ TEST_F(MainWindowTest, PagesShownLaterJoinTheTabOrderInPlaceAndShowAtOnce) {
         for (const char* control : {"EDegree", "EMinutes", "ESeconds", "CBDirection"})
             expected.push_back(std::string(control) + row);
     // The page control, whose tabs take its focus, closes the circle.
-    for (const char* name : {"BBLoad", "BBSave", "PCMain"})
+    for (const char* name : {"BShowMap", "BBLoad", "BBSave", "PCMain"})
         expected.push_back(name);
     QTabBar* tabs = Form().PCMain->findChild<QTabBar*>();
     ASSERT_NE(tabs, nullptr);
