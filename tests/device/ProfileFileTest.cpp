@@ -58,9 +58,12 @@ CDeviceConf OtherConf() {
 TEST(ProfileFile, WritesEveryKeyOnceWithPointsAndWithoutThePassword) {
     const SeparatorScope comma(',');
     EXPECT_EQ(CProfileFile::Write(ValidConf(), "\n"), validText);
-    std::string crlf = validText;
-    for (std::size_t at = crlf.find('\n'); at != std::string::npos; at = crlf.find('\n', at + 2))
-        crlf.insert(at, "\r");
+    std::string crlf;
+    for (const char c : validText) {
+        if (c == '\n')
+            crlf += '\r';
+        crlf += c;
+    }
     EXPECT_EQ(CProfileFile::Write(ValidConf(), "\r\n"), crlf);
     EXPECT_EQ(CProfileFile::Write(ValidConf(), "\n").find(ValidConf().password), std::string::npos);
 }

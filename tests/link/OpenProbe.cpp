@@ -57,12 +57,11 @@ int main(int argc, char** argv) {
         return 2;
     port.Open();
     const OpenFailure& failure = port.LastOpenFailure();
-    std::string holder;
+    std::printf("%s %s %s", KindName(failure.kind),
+                failure.group.empty() ? "-" : failure.group.c_str(), failure.device.c_str());
     if (failure.kind == OpenFailure::Kind::HeldByProcess)
-        holder = " " + std::to_string(failure.pid) + " " + failure.process;
-    std::printf("%s %s %s%s\n", KindName(failure.kind),
-                failure.group.empty() ? "-" : failure.group.c_str(), failure.device.c_str(),
-                holder.c_str());
+        std::printf(" %ld %s", static_cast<long>(failure.pid), failure.process.c_str());
+    std::printf("\n");
     std::fflush(stdout);
     while (race && port.IsOpen() && read(STDIN_FILENO, &byte, 1) > 0) {
     }
