@@ -2,8 +2,10 @@
 // transfer between the settings pages and the manager's edited configuration.
 #include "ui/FormMain.h"
 
+#include "AccessibleName.h"
 #include "AltLetterFilter.h"
 #include "ConfRefusal.h"
+#include "FieldWidth.h"
 #include "PortFailureText.h"
 #include "TerminationSignals.h"
 #include "device/DeviceRules.h"
@@ -32,6 +34,7 @@
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QStyle>
+#include <QTabBar>
 #include <QWindow>
 #include <array>
 #include <initializer_list>
@@ -96,6 +99,11 @@ QWidget* TabStopBefore(QWidget* widget) {
     return before;
 }
 
+// The seconds of a corner as the page shows them, with the three decimals the device keeps.
+QString LongestSeconds() {
+    return platform::FromCp1250(platform::DoubleToText(59.999, 3, platform::DecimalSeparator()));
+}
+
 bool ToInt(const QLineEdit* edit, int32_t& value) {
     return platform::TextToInt(platform::ToCp1250(edit->text()), value);
 }
@@ -133,16 +141,22 @@ void TFMain::SetUpControls() {
     QTreeWidget* list = ui->LVNumbers;
     list->header()->setSectionsClickable(false);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // Exactly the three slots the device has, measured on a real row with its check box.
-    AddNumberItem(QStringLiteral("48600100200"), true);
-    const QSize row = list->sizeHintForIndex(list->model()->index(0, 0));
-    delete list->takeTopLevelItem(0);
+    FitNumberList();
+    FieldWidth::Fit(ui->ETimeHole, QString::number(MaxTimeHole));
+}
+
+// Exactly the three slots the device has, measured on a row of the longest number with its
+// check box; measured again when the font changes.
+void TFMain::FitNumberList() {
+    QTreeWidget* list = ui->LVNumbers;
+    auto* probe = new QTreeWidgetItem(list, QStringList{QString(NumberLength, QLatin1Char('8'))});
+    probe->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+    probe->setCheckState(0, Qt::Checked);
+    const QSize row =
+        list->sizeHintForIndex(list->model()->index(list->indexOfTopLevelItem(probe), 0));
+    delete probe;
     const int frame = 2 * list->frameWidth();
     list->setFixedSize(row.width() + frame + 16, maxNumbers * row.height() + frame + 2);
-    // Room for the longest time and a digit more.
-    ui->ETimeHole->setFixedWidth(
-        QFontMetrics(ui->ETimeHole->font()).horizontalAdvance(QString::number(MaxTimeHole) + u'0') +
-        16);
 }
 
 void TFMain::SetUpPictures() {
@@ -158,6 +172,11 @@ void TFMain::SetUpPictures() {
 
 void TFMain::SetUpAccessibleNames() {
     ui->LVNumbers->setAccessibleName(QString::fromUtf8("Numery autoryzowane"));
+    // The page tabs are a Tab stop of their own, between the buttons and the first page's
+    // controls; the page control hands its focus to them. Qt announces the tab bar by its current
+    // tab, the page control by this name.
+    for (QWidget* pages : std::initializer_list<QWidget*>{ui->PCMain, ui->PCMain->tabBar()})
+        pages->setAccessibleName(QStringLiteral("Strony"));
 }
 
 Ui::LogPage& TFMain::LogPage() {
@@ -195,10 +214,10 @@ Ui::RegionPage& TFMain::RegionPage() {
     QWidget* previous = ui->ETimeHole;
     for (size_t i = 0; i < rows.size(); ++i) {
         const CornerRow& controls = rows[i];
-        const QFontMetrics edit(controls.degrees->font());
-        controls.degrees->setFixedWidth(edit.horizontalAdvance(QStringLiteral("1800")) + 14);
-        controls.minutes->setFixedWidth(edit.horizontalAdvance(QStringLiteral("600")) + 14);
-        controls.seconds->setFixedWidth(edit.horizontalAdvance(QStringLiteral("59,9990")) + 14);
+        // Every row as wide as the longitude's, so that the columns line up.
+        FieldWidth::Fit(controls.degrees, QString::number(MaxLongitudeDegrees));
+        FieldWidth::Fit(controls.minutes, QStringLiteral("59"));
+        FieldWidth::Fit(controls.seconds, LongestSeconds());
         const QString row = CornerRowName(static_cast<int>(i));
         controls.degrees->setAccessibleName(row + QStringLiteral(" stopnie"));
         controls.minutes->setAccessibleName(row + QStringLiteral(" minuty"));
@@ -206,7 +225,7 @@ Ui::RegionPage& TFMain::RegionPage() {
         // On Linux a list is announced by its current item, whatever name it has: the row label
         // and the description say which row it belongs to.
         const QString hemisphere = row + QString::fromUtf8(" półkula");
-        controls.direction->setAccessibleName(hemisphere);
+        SetAccessibleName(controls.direction, hemisphere);
         controls.direction->setAccessibleDescription(hemisphere);
         rowLabels.at(i)->setBuddy(controls.direction);
         for (QWidget* next : std::initializer_list<QWidget*>{
@@ -283,6 +302,16 @@ void TFMain::FixSize() {
     for (QLayout* layout : findChildren<QLayout*>())
         layout->invalidate();
     setFixedSize(sizeHint().expandedTo(minimumSizeHint()).expandedTo(size()));
+}
+
+// A desktop's font can change while the program runs: the fields have measured themselves again
+// by then, and the window grows to fit them once every control has the new font.
+void TFMain::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::FontChange && event->type() != QEvent::StyleChange)
+        return;
+    FitNumberList();
+    QMetaObject::invokeMethod(this, &TFMain::FixSize, Qt::QueuedConnection);
 }
 
 void TFMain::showEvent(QShowEvent* event) {

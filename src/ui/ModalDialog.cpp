@@ -1,6 +1,7 @@
 // The common behaviour of the program's modal dialogs.
 #include "ui/ModalDialog.h"
 
+#include "AccessibleName.h"
 #include "AltLetterFilter.h"
 #include "ListInWords.h"
 #include "platform/NumberText.h"
@@ -67,7 +68,7 @@ void ModalDialog::NameInputsFromLabels() {
         QString name = label->text().remove(QLatin1Char('&'));
         if (name.endsWith(QLatin1Char(':')))
             name.chop(1);
-        input->setAccessibleName(name);
+        SetAccessibleName(input, name);
     }
 }
 
@@ -97,6 +98,14 @@ void ModalDialog::setVisible(bool visible) {
     if (visible && !pictured)
         SetUpPictures();
     QDialog::setVisible(visible);
+}
+
+// A desktop's font can change while the program runs, also for the number dialog made at
+// start-up: the dialog grows to fit once every control has the new font.
+void ModalDialog::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        QMetaObject::invokeMethod(this, &ModalDialog::FixSize, Qt::QueuedConnection);
 }
 
 void ModalDialog::showEvent(QShowEvent* event) {

@@ -1,5 +1,6 @@
 // What every one of the four dialogs shares: its window, its buttons, names for assistive tools,
 // a layout that never clips a caption, and closing without OK changes nothing.
+#include "ComboField.h"
 #include "DialogTestSupport.h"
 #include "FocusChain.h"
 #include "MessageBoxRecorder.h"
@@ -203,11 +204,7 @@ TEST_P(DialogConventions, NoCaptionIsClipped) {
     }
     // A list's size hint can leave its text field narrower than its longest item.
     for (QComboBox* list : dialog->findChildren<QComboBox*>()) {
-        QStyleOptionComboBox option;
-        option.initFrom(list);
-        option.editable = list->isEditable();
-        const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &option,
-                                                          QStyle::SC_ComboBoxEditField, list);
+        const QRect field = ComboTextField(list);
         for (int i = 0; i < list->count(); ++i)
             EXPECT_GE(field.width(), list->fontMetrics().horizontalAdvance(list->itemText(i)))
                 << list->objectName().toStdString() << " " << list->itemText(i).toStdString();

@@ -52,6 +52,7 @@ protected:
     static QString ItemsInWords(const QComboBox* list);
 
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void OkClicked();
