@@ -14,6 +14,7 @@
 #include "platform/DecimalSeparator.h"
 #include "platform/MessageBox.h"
 #include "platform/NumberText.h"
+#include "platform/qt/FocusReturn.h"
 #include "platform/qt/QtMessageBox.h"
 #include "platform/qt/QtPictures.h"
 #include "platform/qt/QtSynchronize.h"
@@ -385,6 +386,7 @@ bool TFMain::RunTask(uint8_t task) {
     // A stop request ends the program: a flow under way goes on to no further task.
     if (TerminationSignals::Requested())
         return false;
+    const platform::FocusReturn focus(this);
     TFContact dialog(this, task, manager.get());
     dialog.exec();
     FlushLog();

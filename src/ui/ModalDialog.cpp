@@ -5,6 +5,7 @@
 #include "AltLetterFilter.h"
 #include "ListInWords.h"
 #include "platform/NumberText.h"
+#include "platform/qt/FocusReturn.h"
 #include "platform/qt/QtMessageBox.h"
 #include "platform/qt/QtText.h"
 
@@ -19,6 +20,11 @@ ModalDialog::ModalDialog(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowCloseButtonHint) {
     AltLetterFilter::Install();
+}
+
+int ModalDialog::exec() {
+    const platform::FocusReturn focus(parentWidget());
+    return QDialog::exec();
 }
 
 void ModalDialog::reject() {

@@ -18,6 +18,8 @@ public:
 
     explicit ModalDialog(QWidget* owner);
 
+    // The control that had the focus before gets it back once the dialog has closed.
+    int exec() override;
     // Escape, the close box and the Cancel button all end here.
     void reject() override;
     void setVisible(bool visible) override;
