@@ -11,6 +11,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStringList>
@@ -63,6 +64,14 @@ void ModalDialog::FixSize() {
     const QSize design = size();
     ensurePolished();
     setFixedSize(design.expandedTo(sizeHint()));
+}
+
+void ModalDialog::DrawStarsSharp(std::initializer_list<QLineEdit*> fields) {
+    // Only the strategy is set: family and size still follow the dialog's font.
+    QFont sharp;
+    sharp.setStyleStrategy(QFont::NoAntialias);
+    for (QLineEdit* field : fields)
+        field->setFont(sharp);
 }
 
 void ModalDialog::NameInputsFromLabels() {

@@ -5,8 +5,10 @@
 #include "platform/MessageBox.h"
 
 #include <QDialog>
+#include <initializer_list>
 
 class QComboBox;
+class QLineEdit;
 class QPushButton;
 class QShowEvent;
 
@@ -43,6 +45,10 @@ protected:
     // Called after setupUi, before anything else sizes the dialog, and again when the buttons get
     // their pictures.
     void FixSize();
+    // Password fields draw their "*" without anti-aliasing. The font's asterisk is a few pixels
+    // of thin strokes at a dialog's size, which Windows' anti-aliasing (and wine's) turns all
+    // grey: the stars looked faint where every letter is black.
+    static void DrawStarsSharp(std::initializer_list<QLineEdit*> fields);
     // Every label's buddy is named after the label, without its colon.
     void NameInputsFromLabels();
 
