@@ -234,14 +234,15 @@ TEST_F(MainWindowTest, ScreenReaderHearsANameForEveryControlOfEveryWindow) {
     }
 }
 
-// Tab from the last field of the region page, with the buttons disabled before a connection,
+// Tab from the last control of the region page, with the buttons disabled before a connection,
 // reaches the page tabs, which a screen reader announces by name.
 TEST_F(MainWindowTest, TabBarIsATabStopNamedStrony) {
     window->show();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     Form().PCMain->setCurrentIndex(2);
-    QComboBox* last = Region().CBDirectionE;
+    QWidget* last = window->findChild<QWidget*>(QStringLiteral("BShowMap"));
+    ASSERT_NE(last, nullptr);
     last->setFocus();
     ASSERT_TRUE(last->hasFocus());
     QTest::keyClick(last, Qt::Key_Tab);

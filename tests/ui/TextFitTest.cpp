@@ -12,6 +12,7 @@
 #include "ui/FormProperties.h"
 #include "ui/FormSetDeviceTransmissionParams.h"
 #include "ui/FormSetPassword.h"
+#include "ui/RegionMapWindow.h"
 #include "ui_FormMain.h"
 #include "ui_RegionPage.h"
 
@@ -329,3 +330,14 @@ INSTANTIATE_TEST_SUITE_P(Fonts, TextFit,
                          testing::Values(FontCase{0, false}, FontCase{15, false},
                                          FontCase{15, true}),
                          FontName);
+
+// The region's map window, opened from the region page; the user may resize it.
+TEST_P(TextFit, RegionMapWindow) {
+    window->Form().PCMain->setCurrentIndex(2);
+    window->RegionPage().BShowMap->click();
+    auto* map = window->findChild<RegionMapWindow*>();
+    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(map->isVisible());
+    ExpectEverythingFits(map);
+    map->close();
+}
