@@ -1,14 +1,17 @@
 // The common behaviour of the program's modal dialogs.
 #include "ui/ModalDialog.h"
 
+#include "AccessibleName.h"
 #include "AltLetterFilter.h"
 #include "ListInWords.h"
 #include "platform/NumberText.h"
+#include "platform/qt/FocusReturn.h"
 #include "platform/qt/QtMessageBox.h"
 #include "platform/qt/QtText.h"
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStringList>
@@ -18,6 +21,11 @@ ModalDialog::ModalDialog(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowCloseButtonHint) {
     AltLetterFilter::Install();
+}
+
+int ModalDialog::exec() {
+    const platform::FocusReturn focus(parentWidget());
+    return QDialog::exec();
 }
 
 void ModalDialog::reject() {
@@ -58,15 +66,27 @@ void ModalDialog::FixSize() {
     setFixedSize(design.expandedTo(sizeHint()));
 }
 
-// Qt names a label's buddy after the label already, mnemonic marker dropped, but with the colon,
-// which a screen reader reads out. A name set here takes the place of Qt's, so it drops the
-// marker too.
+void ModalDialog::DrawStarsSharp(std::initializer_list<QLineEdit*> fields) {
+    // Only the strategy is set: family and size still follow the dialog's font.
+    QFont sharp;
+    sharp.setStyleStrategy(QFont::NoAntialias);
+    for (QLineEdit* field : fields)
+        field->setFont(sharp);
+}
+
+// Qt names a label's buddy after the label already, mnemonic marker dropped, but keeps the colon,
+// which a screen reader reads out, and leaves a list's popup without a name. A name set here
+// takes the place of Qt's, so it drops the marker too.
 void ModalDialog::NameInputsFromLabels() {
     for (QLabel* label : findChildren<QLabel*>()) {
         QWidget* input = label->buddy();
-        const QString text = label->text();
-        if (input && text.endsWith(QLatin1Char(':')))
-            input->setAccessibleName(text.chopped(1).remove(QLatin1Char('&')));
+        QString name = label->text();
+        const bool colon = name.endsWith(QLatin1Char(':'));
+        if (!input || (!colon && !qobject_cast<QComboBox*>(input)))
+            continue;
+        if (colon)
+            name.chop(1);
+        SetAccessibleName(input, name.remove(QLatin1Char('&')));
     }
 }
 
@@ -96,6 +116,14 @@ void ModalDialog::setVisible(bool visible) {
     if (visible && !pictured)
         SetUpPictures();
     QDialog::setVisible(visible);
+}
+
+// A desktop's font can change while the program runs, also for the number dialog made at
+// start-up: the dialog grows to fit once every control has the new font.
+void ModalDialog::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        QMetaObject::invokeMethod(this, &ModalDialog::FixSize, Qt::QueuedConnection);
 }
 
 void ModalDialog::showEvent(QShowEvent* event) {
