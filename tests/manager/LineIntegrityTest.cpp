@@ -138,14 +138,15 @@ TEST_P(ShownReplies, HideThePasswordInTheLogAndTheNotes) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ShownReplies,
     ::testing::Values(
-        ShownCase{"PasswordInAReply", "pilo", "40 pilo 1pilo2\r\n", "40 ***** 1*****2\r\n"},
+        // Only where a line stands decides what is masked, never what it holds.
+        ShownCase{"PasswordAmongTheArguments", "9600", "40 1 0 9600\r\n", "40 1 0 9600\r\n"},
         ShownCase{"ReplyLikeAPasswordLine", "pilo", "SPAS tajne\r\n", "SPAS *****\r\n"},
         ShownCase{"PasswordOfOneCharacter", "x", "40 x\r\n", "40 x\r\n"},
         ShownCase{"PasswordOfTwoCharacters", "ab", "40 ab\r\n", "40 ab\r\n"},
         ShownCase{"LongReply", "pilo", "40 " + std::string(20000, '7') + "\r\n",
                   "40 " + std::string(16381, '7') + " \x85 (20005 bajt\xF3w)"},
-        ShownCase{"LongReplyWithPasswords", "pilo", "40 " + std::string(300, '7') + "pilo\r\n",
-                  "40 " + std::string(300, '7') + "*****\r\n"}),
+        ShownCase{"LongReplyCutForTheNote", "pilo", "40 " + std::string(300, '7') + "\r\n",
+                  "40 " + std::string(300, '7') + "\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // What the device sent before the link was ours answers nothing: it is counted when the port

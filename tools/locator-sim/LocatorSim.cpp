@@ -121,6 +121,7 @@ struct ServeState {
     bool streaming = false;
     Clock::time_point nextStreamAt;
     bool hungUp = false;
+    std::string held; // goes out in front of the next line's reply
 };
 
 struct LocatorSim::Impl {
@@ -276,6 +277,12 @@ void LocatorSim::Impl::TakeLine(ServeState& state, int currentBaud) {
             reply = Spoil(rule.fault, line, device.Answer(command), random);
         else if (rule.fault == Fault::Stream)
             reply = streamLead;
+        std::string earlier = std::exchange(state.held, {});
+        if (!rule.reply && rule.fault == Fault::LateReply)
+            state.held = std::exchange(reply, {});
+        else if (!rule.reply && rule.fault == Fault::ExtraLineAfterPause)
+            state.held = LocatorDevice::Reply(StatusAccepted);
+        reply = earlier + reply;
         traceCopy = trace;
     }
     lineArrived.notify_all();

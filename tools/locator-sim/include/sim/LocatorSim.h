@@ -30,6 +30,12 @@ enum class Fault {
     Stream,    // sends '.' once every stream interval, never a CR LF, until the next line
     Echo,      // sends the command line back, CR LF included, before the reply
     ExtraLine, // sends one line more after the reply: the accepting status alone ("10 \r\n")
+    // The same line more, but only after a pause: once the next line has arrived, before that
+    // line's own reply.
+    ExtraLineAfterPause,
+    // Takes effect, but its reply goes out only once the next line has arrived, before that
+    // line's own reply: a device that answers after the program has given up waiting.
+    LateReply,
 };
 
 class LocatorSim {
