@@ -72,14 +72,10 @@ bool CManager::SendCommand(const std::string& line) {
     lastCommand = line;
     lineUnsettled = true;
     const std::string framed = line + "\r\n";
-    // On a wire the line cannot have reached the device sooner than its bytes take from the
-    // start of the write; elsewhere only once the write is over.
-    const auto writeStart = std::chrono::steady_clock::now();
+    // The line cannot reach the device sooner than its bytes take from the start of the write.
+    lineSentAt = std::chrono::steady_clock::now() + WireTime(framed.size(), port.BaudRate());
     ++linesWritten;
-    const bool written = port.Write(framed);
-    lineSentAt = port.HasWire() ? writeStart + WireTime(framed.size(), port.BaudRate())
-                                : std::chrono::steady_clock::now();
-    return written;
+    return port.Write(framed);
 }
 
 void CManager::LogDropped(std::size_t count) {
@@ -192,13 +188,21 @@ bool CManager::ReceiveReply(std::string& reply) {
             continue;
         }
         // A line that began before the device could have had the command answers something
-        // earlier; after a reply of this operation it may be that reply's own answer.
+        // earlier, and the reply follows it. A line with nothing after it is the reply all the
+        // same: a pseudo-terminal carries bytes faster than their baud rate. There the two lines
+        // cannot be told apart, so the reply is in doubt, with the one before it if it was
+        // taken in this operation.
         if (begunEarly) {
-            LogDropped(gathered.size());
-            if (replyTaken)
-                LoseStep(true);
-            gathered.clear();
-            continue;
+            bool failed = false;
+            if (ByteFollows(byte, failed)) {
+                LogDropped(gathered.size());
+                LoseStep(replyTaken);
+                gathered.assign(1, byte);
+                begunEarly = std::chrono::steady_clock::now() < lineSentAt;
+                continue;
+            }
+            if (failed)
+                return false;
         }
         LogReply(gathered);
         reply = gathered;
@@ -207,6 +211,20 @@ bool CManager::ReceiveReply(std::string& reply) {
         loginUnconfirmed = loginUnconfirmed && inOperation;
         return true;
     }
+}
+
+// Waits for one more byte until the line has been quiet for QuietMilliseconds after the command
+// could have reached the device. `failed` tells a stop request or a failed read from a quiet line.
+bool CManager::ByteFollows(char& byte, bool& failed) {
+    using namespace std::chrono;
+    const int32_t usual = port.ReadTimeout();
+    const auto stillSending = ceil<milliseconds>(lineSentAt - steady_clock::now()).count();
+    const int32_t wait = QuietMilliseconds(port.BaudRate()) +
+                         static_cast<int32_t>(std::max<int64_t>(stillSending, 0));
+    unsigned received = 0;
+    failed = StopRequested() || !port.SetReadTimeout(wait) || !port.Read(&byte, 1, received);
+    failed = !port.SetReadTimeout(usual) || failed;
+    return !failed && received == 1;
 }
 
 bool CManager::IsEcho(const std::string& line) const {

@@ -6,7 +6,8 @@ bool CManager::SessionCommand(const std::string& line, std::string& report, Prog
         return false;
     const Operation operation(*this, Operation::ReplyLog::Direct);
     std::string reply;
-    if (!Exchange(line, reply))
+    // An answer that may belong to something else counts as none.
+    if (!Exchange(line, reply) || stepLost)
         return false;
     // A save fills the bar before its status is looked at, so a refused save still shows 100.
     if (progressAt == ProgressAt::Reply)
@@ -26,6 +27,8 @@ bool CManager::Login(std::string& report) {
     const std::size_t notesBefore = report.size();
     if (!SessionCommand("PASS " + options.password, report, ProgressAt::Acceptance)) {
         loginRefused = report.size() != notesBefore;
+        if (stepLost)
+            doubt.in = Doubt::In::Login;
         return false;
     }
     loggedIn = true;

@@ -282,7 +282,6 @@ bool RS232::OpenPort() {
     DropModemLines(port->Fd());
     marks.Reset(parity != 0);
     carry.clear();
-    wire = !IsPseudoTerminal(*path, device);
     handle = port->Fd();
     hold = std::move(port);
     return true;

@@ -103,7 +103,6 @@ bool RS232::OpenPort() {
         return false;
     }
     carry.clear();
-    wire = true;
     handle = reinterpret_cast<intptr_t>(port.Release());
     return true;
 }

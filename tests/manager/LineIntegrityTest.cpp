@@ -14,6 +14,8 @@ struct LineFault {
     bool firstWhole;         // whether it gave a whole line
     std::string late;        // bytes the device sends after that exchange has ended
     std::string loginAnswer; // the device's answer to PASS
+    // The late bytes run into the login's line: its answer cannot be told from them.
+    bool loginDoubtful = false;
 
     friend void PrintTo(const LineFault& fault, std::ostream* out) { *out << fault.name; }
 };
@@ -37,6 +39,7 @@ std::string Note(const std::string& reply) {
 
 TEST_P(LineFaults, LeaveTheNextRepliesRightAndARefusedLoginRefused) {
     const LineFault& fault = GetParam();
+    Sim().SetPacing(9600);
     LogIn();
     Sim().SetFault("GTBN", fault.fault);
     std::string first;
@@ -50,8 +53,10 @@ TEST_P(LineFaults, LeaveTheNextRepliesRightAndARefusedLoginRefused) {
     Sim().SetReply("PASS", fault.loginAnswer);
     std::string report;
     EXPECT_FALSE(manager.Login(report));
-    EXPECT_TRUE(manager.LoginRefused());
-    EXPECT_EQ(report, Note("12 \r\n"));
+    EXPECT_EQ(manager.LoginRefused(), !fault.loginDoubtful);
+    EXPECT_EQ(report, fault.loginDoubtful ? "" : Note("12 \r\n"));
+    EXPECT_EQ(manager.LastDoubt().in,
+              fault.loginDoubtful ? CManager::Doubt::In::Login : CManager::Doubt::In::Nothing);
 
     std::string reply;
     ASSERT_TRUE(manager.SendCommand("GNMK") && manager.ReceiveReply(reply));
@@ -67,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The status of a late answer, arriving after its read gave up.
         LineFault{"StaleStatus", sim::Fault::Silent, "", false, "10 ", "12 \r\n"},
         LineFault{"StrayCrLf", sim::Fault::StrayCrLf, "\r\n", true, "", "12 \r\n"},
-        LineFault{"ExtraLine", sim::Fault::ExtraLine, "10 300\r\n", true, "", "12 \r\n"},
+        LineFault{"ExtraLine", sim::Fault::ExtraLine, "10 300\r\n", true, "", "12 \r\n", true},
         LineFault{"Echo", sim::Fault::Echo, "10 300\r\n", true, "", "12 \r\n"},
         LineFault{"EchoedLogin", sim::Fault::None, "10 300\r\n", true, "", "PASS pilo\r\n12 \r\n"}),
     [](const auto& info) { return std::string(info.param.name); });

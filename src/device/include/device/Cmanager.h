@@ -160,6 +160,7 @@ private:
     static std::chrono::microseconds WireTime(std::size_t bytes, int32_t baudRate);
     bool StopRequested() const;
     bool IsEcho(const std::string& line) const;
+    bool ByteFollows(char& byte, bool& failed);
     void FollowDevicePassword();
     // A received line as the log and the notes show it: the answer to a password command keeps
     // only its status.

@@ -43,9 +43,6 @@ public:
     const OpenFailure& LastOpenFailure() const { return openFailure; }
 
     bool IsOpen() const { return isOpen; }
-    // Whether bytes travel at the baud rate: a pseudo-terminal's other side takes a line the
-    // moment it is written, and may answer at once.
-    bool HasWire() const { return isOpen && wire; }
     const std::string& PortName() const { return portName; }
     int32_t BaudRate() const { return baudRate; }
     uint8_t Parity() const { return parity; }
@@ -84,5 +81,4 @@ private:
     uint8_t parity = 0;
     int32_t baudRate = 9600;
     bool isOpen = false;
-    bool wire = false;
 };
