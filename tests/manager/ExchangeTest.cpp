@@ -186,9 +186,17 @@ TEST_F(ManagerTest, BytesAfterAReplyAreDroppedBeforeTheNextReply) {
     ASSERT_TRUE(manager.SendCommand("GNMK") && manager.ReceiveReply(second));
     EXPECT_EQ(first, "10 300\r\n");
     EXPECT_EQ(second, "10 111111111\r\n");
-    EXPECT_EQ(log.lines, (std::vector<std::string>{"GTBN", "10 300\r\n", "GNMK",
-                                                   "Odrzucono bajty odebrane przed poleceniem: 5",
-                                                   "10 111111111\r\n"}));
+    // Some of them may be there before the command already; all five are counted.
+    const std::string dropped = "Odrzucono bajty odebrane przed poleceniem: ";
+    std::vector<std::string> lines;
+    int count = 0;
+    for (const std::string& line : log.lines)
+        if (line.rfind(dropped, 0) == 0)
+            count += std::stoi(line.substr(dropped.size()));
+        else
+            lines.push_back(line);
+    EXPECT_EQ(count, 5);
+    EXPECT_EQ(lines, (std::vector<std::string>{"GTBN", "10 300\r\n", "GNMK", "10 111111111\r\n"}));
     EXPECT_EQ(Sim().ReceivedBytes(), "GTBN\r\nGNMK\r\n");
     EXPECT_EQ(Sim().SentBytes(), "10 300\r\n10 \r\n10 111111111\r\n");
 }

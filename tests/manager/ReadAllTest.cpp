@@ -1,6 +1,7 @@
 // Reading every setting of the simulated locator: the command sequence, what each reply stores,
 // the refusal notes, the progress and the ways a read breaks off.
 #include "ManagerFixture.h"
+#include "VariedDevice.h"
 
 #include "platform/Cp1250.h"
 
@@ -8,41 +9,6 @@ namespace {
 
 std::string Note(const std::string& reply) {
     return platform::Utf8ToCp1250("Na pobranie  urządzenie odpowiedziało:\n\t") + reply + "\n";
-}
-
-sim::DeviceSettings Varied() {
-    sim::DeviceSettings settings;
-    settings.flags = "011";
-    settings.corners = {"N5212.3456", "S0130.0000", "W01000.5000", "E02100.5000"};
-    settings.mask = "101000001";
-    settings.numbers = {"48600100200", "", "48700100200"};
-    settings.timeHole = 86400;
-    settings.stopBits = 2;
-    settings.parity = 1;
-    settings.baudRate = 19200;
-    return settings;
-}
-
-// What a read of the Varied() device must store.
-void ExpectVaried(const CDeviceConf& conf) {
-    EXPECT_EQ(conf.numberFlags, (std::array<uint8_t, 3>{0, 1, 1}));
-    EXPECT_EQ(conf.boundaries[0]->direction, 'N');
-    EXPECT_EQ(conf.boundaries[0]->degrees, 52);
-    EXPECT_EQ(conf.boundaries[0]->minutes, 12);
-    EXPECT_NEAR(conf.boundaries[0]->seconds, 20.736, 1e-9);
-    EXPECT_EQ(conf.boundaries[1]->direction, 'S');
-    EXPECT_EQ(conf.boundaries[1]->minutes, 30);
-    EXPECT_EQ(conf.boundaries[2]->direction, 'W');
-    EXPECT_EQ(conf.boundaries[2]->degrees, 10);
-    EXPECT_NEAR(conf.boundaries[2]->seconds, 30.0, 1e-9);
-    EXPECT_EQ(conf.boundaries[3]->degrees, 21);
-    EXPECT_EQ(conf.notifyMask, 0x105);
-    EXPECT_EQ(conf.numbers,
-              (std::array<std::string, 3>{"48600100200", CDeviceConf::EmptyNumber, "48700100200"}));
-    EXPECT_EQ(conf.timeHole, 86400);
-    EXPECT_EQ(conf.stopBits, 2);
-    EXPECT_EQ(conf.parity, 1);
-    EXPECT_EQ(conf.baudRate, 19200);
 }
 
 class ReadAllTest : public ManagerTest {
