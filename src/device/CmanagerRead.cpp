@@ -170,7 +170,8 @@ bool CManager::ReadAll(std::string& report) {
         if (!quiet)
             return false;
         Log(RetryLine());
-        StepProgress(-progressed);
+        if (progressed > 0)
+            StepProgress(-progressed);
         replyTaken = false;
         lastReplyMisfit = false;
         stepLost = false;

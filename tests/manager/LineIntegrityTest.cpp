@@ -170,3 +170,37 @@ TEST_F(ManagerTest, BytesFromBeforeTheConnectAreNamedBeforeTheFirstCommand) {
                                                    "PASS *****", "10 \r\n"}));
     EXPECT_EQ(Sim().ReceivedBytes(), "PASS pilo\r\n");
 }
+
+namespace {
+struct AnswerCase {
+    const char* name;
+    std::string answer; // the device's answer to the login
+    bool accepted;
+    std::string shown; // the answer as the log and the note show it
+};
+
+class LoginAnswers : public ManagerTest, public ::testing::WithParamInterface<AnswerCase> {};
+} // namespace
+
+// Whatever the answer to the login carries after its status is masked, whether or not it looks
+// like the password.
+TEST_P(LoginAnswers, ShowOnlyTheirStatus) {
+    const AnswerCase& answer = GetParam();
+    Connect();
+    Sim().SetReply("PASS", answer.answer);
+    std::string report;
+    EXPECT_EQ(manager.Login(report), answer.accepted);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"PASS *****", answer.shown}));
+    EXPECT_EQ(report, answer.accepted ? ""
+                                      : platform::Utf8ToCp1250("Urządzenie odpowiedziało:\n\t") +
+                                            answer.shown + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoginAnswers,
+    ::testing::Values(AnswerCase{"AcceptedWithThePassword", "10 pilo\r\n", true, "10 *****\r\n"},
+                      AnswerCase{"AcceptedAlone", "10 \r\n", true, "10 \r\n"},
+                      AnswerCase{"RefusedWithArguments", "20 x y\r\n", false, "20 *****\r\n"},
+                      AnswerCase{"WithoutStatus", "pilo\r\n", false, "*****\r\n"},
+                      AnswerCase{"StatusAlone", "20\r\n", false, "20\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <iterator>
+#include <numeric>
 #include <thread>
 
 namespace {
@@ -46,6 +47,15 @@ protected:
         EXPECT_EQ(std::vector<std::string>(lines.begin() + std::ptrdiff_t(tried), lines.end()),
                   CommandLines(readCommands));
         EXPECT_NE(std::find(log.lines.begin(), log.lines.end(), "Ponowny odczyt"), log.lines.end());
+        // The bar goes back to 0, where the first try moved it, then takes the whole read's steps.
+        const auto back =
+            std::find_if(bar.steps.begin(), bar.steps.end(), [](int step) { return step < 0; });
+        const int before = std::accumulate(bar.steps.begin(), back, 0);
+        if (back != bar.steps.end()) {
+            EXPECT_EQ(before, -*back);
+            EXPECT_EQ(std::accumulate(back + 1, bar.steps.end(), 0), 100);
+        } else
+            EXPECT_EQ(before, 100) << "the first try moved nothing";
         EXPECT_EQ(bar.position, 100);
     }
 };
