@@ -156,7 +156,7 @@ bool CManager::ReadAll(std::string& report) {
             return false;
         deviceConf = before;
         report.resize(notesBefore);
-        // Before the first reply it was the login's answer that came late.
+        // Stray bytes before the first reply put the login's own answer in doubt.
         if (loginInQuestion && attempt == 0 && progressed == 0 && lostAtPrevious) {
             loggedIn = false;
             doubt.in = Doubt::In::Login;
