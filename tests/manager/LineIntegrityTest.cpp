@@ -14,8 +14,9 @@ struct LineFault {
     bool firstWhole;         // whether it gave a whole line
     std::string late;        // bytes the device sends after that exchange has ended
     std::string loginAnswer; // the device's answer to PASS
-    // The late bytes run into the login's line: its answer cannot be told from them.
-    bool loginDoubtful = false;
+    // The late bytes may run into the login's line, and then its answer cannot be told from
+    // them: the login is in doubt instead of refused. Which one depends on when they arrive.
+    bool loginMayBeDoubtful = false;
 
     friend void PrintTo(const LineFault& fault, std::ostream* out) { *out << fault.name; }
 };
@@ -53,10 +54,10 @@ TEST_P(LineFaults, LeaveTheNextRepliesRightAndARefusedLoginRefused) {
     Sim().SetReply("PASS", fault.loginAnswer);
     std::string report;
     EXPECT_FALSE(manager.Login(report));
-    EXPECT_EQ(manager.LoginRefused(), !fault.loginDoubtful);
-    EXPECT_EQ(report, fault.loginDoubtful ? "" : Note("12 \r\n"));
-    EXPECT_EQ(manager.LastDoubt().in,
-              fault.loginDoubtful ? CManager::Doubt::In::Login : CManager::Doubt::In::Nothing);
+    const bool doubtful = manager.LastDoubt().in == CManager::Doubt::In::Login;
+    EXPECT_TRUE(!doubtful || fault.loginMayBeDoubtful);
+    EXPECT_EQ(manager.LoginRefused(), !doubtful);
+    EXPECT_EQ(report, doubtful ? "" : Note("12 \r\n"));
 
     std::string reply;
     ASSERT_TRUE(manager.SendCommand("GNMK") && manager.ReceiveReply(reply));
