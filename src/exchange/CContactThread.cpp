@@ -86,10 +86,13 @@ std::string DoubtLines(const CManager::Doubt& doubt) {
 
 void CContactThread::ShowOutcome(bool succeeded, const std::string& report) {
     static const std::string title = platform::Utf8ToCp1250("Błąd danych");
+    static const std::string gone = platform::Utf8ToCp1250("Urządzenie zostało odłączone.");
     if (succeeded && report.empty()) {
         return;
     }
+    // A device that went away is said right under the first line.
     const std::string failure = platform::Utf8ToCp1250("Wystąpił błąd podczas wysyłania danych.") +
+                                (manager->DeviceGone() ? "\n" + gone : std::string()) +
                                 DoubtLines(manager->LastDoubt());
     Synchronize([&] {
         if (succeeded) {

@@ -26,6 +26,7 @@
 #include "ui/FormProperties.h"
 #include "ui/FormSetDeviceTransmissionParams.h"
 #include "ui/FormSetPassword.h"
+#include "ui/RegionMapWindow.h"
 #include "ui_FormMain.h"
 #include "ui_LogPage.h"
 #include "ui_RegionPage.h"
@@ -194,6 +195,8 @@ Ui::RegionPage& TFMain::RegionPage() {
             previous = next;
         }
     }
+    QWidget::setTabOrder(previous, page.BShowMap);
+    connect(page.BShowMap, &QPushButton::clicked, this, &TFMain::BShowMapClick);
     PageBuilt(ui->TSRegion);
     return page;
 }
@@ -343,6 +346,11 @@ bool TFMain::RunTask(uint8_t task) {
     dialog.exec();
     FlushLog();
     changeMarks->Rebase();
+    // A device that went away took the connection with it: nothing is left to ask or send.
+    if (manager->DeviceGone() && manager->IsConnected()) {
+        manager->Disconnect();
+        SetConnectedState(false);
+    }
     return dialog.succeeded;
 }
 
@@ -461,6 +469,14 @@ void TFMain::SBDeleteNumberClick() {
     if (selected.isEmpty())
         return;
     delete ui->LVNumbers->takeTopLevelItem(ui->LVNumbers->indexOfTopLevelItem(selected.first()));
+}
+
+void TFMain::BShowMapClick() {
+    if (regionMap == nullptr)
+        regionMap = new RegionMapWindow(this, RegionPage());
+    regionMap->show();
+    regionMap->raise();
+    regionMap->activateWindow();
 }
 
 void TFMain::AddNumberItem(const QString& number, bool checked) {
