@@ -394,7 +394,10 @@ void TFMain::MMMainConnectClick() {
     if (RunTask(ctLogin)) {
         SetConnectedState(true);
         MMMainReadClick();
-        return;
+        // The read can find that the login's answer belonged to something else.
+        if (manager->IsLoggedIn())
+            return;
+        SetConnectedState(false);
     }
     manager->Disconnect();
     QString message = QString::fromUtf8("Nie udało się zalogować do urządzenia.");
