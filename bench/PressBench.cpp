@@ -210,19 +210,6 @@ bool RunAt(int baud, int runs, std::vector<Run>& results) {
     return ok && results.size() == static_cast<size_t>(runs);
 }
 
-std::vector<int> ParseBauds(const char* text) {
-    std::vector<int> bauds;
-    for (const char* p = text; *p != '\0';) {
-        char* end = nullptr;
-        const long baud = std::strtol(p, &end, 10);
-        if (end == p || baud <= 0)
-            return {};
-        bauds.push_back(static_cast<int>(baud));
-        p = *end == ',' ? end + 1 : end;
-    }
-    return bauds;
-}
-
 // A verdict only where the machine can give the program its threads: four processors or more
 // and a load under one.
 bool MachineFitToJudge() {
@@ -273,7 +260,7 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--runs") == 0 && more)
             runs = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--bauds") == 0 && more)
-            bauds = ParseBauds(argv[++i]);
+            bauds = bench::ParseBauds(argv[++i]);
         else if (std::strcmp(argv[i], "--place") == 0 && more)
             place = std::string(", ") + argv[++i];
         else if (std::strcmp(argv[i], "--raw") == 0)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,20 @@ inline double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const std::size_t middle = values.size() / 2;
     return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// "2400,9600,38400" as numbers; empty when any is not a positive number.
+inline std::vector<int> ParseBauds(const char* text) {
+    std::vector<int> bauds;
+    for (const char* p = text; *p != '\0';) {
+        char* end = nullptr;
+        const long baud = std::strtol(p, &end, 10);
+        if (end == p || baud <= 0)
+            return {};
+        bauds.push_back(static_cast<int>(baud));
+        p = *end == ',' ? end + 1 : end;
+    }
+    return bauds;
 }
 
 } // namespace bench

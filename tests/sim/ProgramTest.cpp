@@ -139,7 +139,8 @@ TEST_F(ProgramTest, HelpShowsTheOptionsAndEndsWell) {
     const std::string usage = program.Rest();
     EXPECT_EQ(program.Wait(), 0);
     EXPECT_EQ(usage.rfind("Usage: nuvar-locator-sim", 0), 0u) << usage;
-    for (const char* option : {"--com", "--folder", "--password", "--pace", "--quiet", "--timestamps"})
+    for (const char* option :
+         {"--com", "--folder", "--password", "--pace", "--quiet", "--timestamps"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     EXPECT_FALSE(Exists(folder)) << "--help touches nothing";
 }
@@ -269,20 +270,21 @@ TEST_F(ProgramTest, PasswordFromAFileOrStandardInput) {
     }
 }
 
-// The timestamp report: every line since the last report, in wire order, with the moments of its
-// first and last byte on the clock this process reads too, its size, and its text as the trace
-// shows it; a report right after it is empty.
+// The timestamp report: every line so far, in wire order, with the moments of its first and last
+// byte on the clock this process reads too, its size, and its text as the trace shows it; SIGUSR2
+// forgets them.
 TEST_F(ProgramTest, TimestampReportOnSigusr1) {
     ASSERT_TRUE(program.Start({"--folder", folder, "--quiet", "--timestamps", "--pace", "9600"}));
     std::string banner;
     ASSERT_TRUE(program.ReadLine(banner));
-    const long long before = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                 Clock::now().time_since_epoch())
-                                 .count();
+    const long long before =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
+            .count();
     RS232 port;
     ASSERT_TRUE(port.Configure("COM1", 9600, 0, 1, 200));
     ASSERT_TRUE(port.Open());
-    for (const std::string& line : {"PASS " + CConnOptions::DefaultPassword(), std::string("GTBN")}) {
+    for (const std::string& line :
+         {"PASS " + CConnOptions::DefaultPassword(), std::string("GTBN")}) {
         ASSERT_TRUE(port.Write(line + "\r\n"));
         std::string reply;
         ASSERT_TRUE(ReadLine(port, reply));
@@ -318,12 +320,15 @@ TEST_F(ProgramTest, TimestampReportOnSigusr1) {
     std::string end;
     ASSERT_TRUE(program.ReadLine(end));
     EXPECT_EQ(end, ".");
-    EXPECT_LE(previousEnd, std::chrono::duration_cast<std::chrono::nanoseconds>(
-                               Clock::now().time_since_epoch())
-                               .count());
+    EXPECT_LE(previousEnd,
+              std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
+                  .count());
+    program.Signal(SIGUSR2);
+    ASSERT_TRUE(program.ReadLine(end));
+    EXPECT_EQ(end, ".");
     program.Signal(SIGUSR1);
     ASSERT_TRUE(program.ReadLine(end));
-    EXPECT_EQ(end, ".") << "the lines are reported once";
+    EXPECT_EQ(end, ".") << "forgotten";
     port.Close();
     program.Signal(SIGTERM);
     EXPECT_EQ(program.Wait(), 0);

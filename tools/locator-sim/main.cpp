@@ -53,8 +53,9 @@ void PrintUsage(FILE* to) {
                  "  --number1 NUM    authorised number of slot 1, \"\" for none; also --number2,\n"
                  "                   --number3 (default 48600100200, none, none)\n"
                  "  --quiet          do not show the exchanged lines\n"
-                 "  --timestamps     on SIGUSR1, print when each line since the last report\n"
-                 "                   began and ended on the wire (the system's monotonic clock)\n"
+                 "  --timestamps     on SIGUSR1, print when each line began and ended on the\n"
+                 "                   wire (the system's monotonic clock); on SIGUSR2, forget\n"
+                 "                   them and print \".\"\n"
                  "  --help           show this text\n",
                  Name, FirstComNumber, LastComNumber, PortMap::DefaultFolder().c_str());
 }
@@ -176,13 +177,15 @@ void SplitLines(const std::string& bytes, const std::vector<sim::LocatorSim::Tim
     for (std::size_t i = 0; i < count; ++i) {
         if (bytes[i] != '\n' && i + 1 != count)
             continue;
-        lines.push_back({received, ns(times[begin]), ns(times[i]), bytes.substr(begin, i + 1 - begin)});
+        lines.push_back(
+            {received, ns(times[begin]), ns(times[i]), bytes.substr(begin, i + 1 - begin)});
         begin = i + 1;
     }
 }
 
-// Every line taken and sent since the last report, in the order they began, then ".":
-//   @ < FIRST_NS LAST_NS BYTES LINE   (received; ">" for sent), LINE as shown in the trace.
+// Every line taken and sent since the start or the last SIGUSR2, in the order they began, then ".":
+//   @ < FIRST_NS LAST_NS BYTES LINE   (received; ">" for sent), LINE as shown in the trace;
+// "+" in the place of "@" for a line still arriving or going out.
 void PrintTimestamps(sim::LocatorSim& simulator) {
     // The bytes first: the times of a byte are recorded with it, so none lacks its time.
     const std::string received = simulator.ReceivedBytes();
@@ -190,13 +193,12 @@ void PrintTimestamps(sim::LocatorSim& simulator) {
     std::vector<TimedLine> lines;
     SplitLines(received, simulator.ReceivedTimes(), true, lines);
     SplitLines(sent, simulator.SentTimes(), false, lines);
-    simulator.ClearReceived();
-    std::stable_sort(lines.begin(), lines.end(), [](const TimedLine& a, const TimedLine& b) {
-        return a.firstNs < b.firstNs;
-    });
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const TimedLine& a, const TimedLine& b) { return a.firstNs < b.firstNs; });
     for (const TimedLine& line : lines)
-        std::printf("@ %s %lld %lld %zu %s\n", line.received ? "<" : ">", line.firstNs,
-                    line.lastNs, line.bytes.size(), Shown(line.bytes).c_str());
+        std::printf("%c %s %lld %lld %zu %s\n", line.bytes.back() == '\n' ? '@' : '+',
+                    line.received ? "<" : ">", line.firstNs, line.lastNs, line.bytes.size(),
+                    Shown(line.bytes).c_str());
     std::printf(".\n");
     std::fflush(stdout);
 }
@@ -224,8 +226,10 @@ int main(int argc, char** argv) {
     sigaddset(&endSignals, SIGINT);
     sigaddset(&endSignals, SIGTERM);
     sigaddset(&endSignals, SIGHUP);
-    if (options.timestamps)
+    if (options.timestamps) {
         sigaddset(&endSignals, SIGUSR1);
+        sigaddset(&endSignals, SIGUSR2);
+    }
     pthread_sigmask(SIG_BLOCK, &endSignals, nullptr);
     signal(SIGPIPE, SIG_IGN);
 
@@ -268,10 +272,16 @@ int main(int argc, char** argv) {
         int taken = 0;
         if (sigwait(&endSignals, &taken) != 0)
             continue;
-        if (taken != SIGUSR1)
+        if (taken != SIGUSR1 && taken != SIGUSR2)
             break;
         std::lock_guard lock(printing);
-        PrintTimestamps(simulator);
+        if (taken == SIGUSR1) {
+            PrintTimestamps(simulator);
+            continue;
+        }
+        simulator.ClearReceived();
+        std::printf(".\n");
+        std::fflush(stdout);
     }
     simulator.Stop();
     return 0;
