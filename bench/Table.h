@@ -11,14 +11,21 @@
 
 namespace bench {
 
-// `met` is printed as "yes" or "no"; a figure without a target passes `target` empty.
+// bench/run gives verdicts only on a machine that can give the program its threads: it says so
+// through NUVAR_BENCH_JUDGE=1.
+inline bool Judging() {
+    const char* judge = std::getenv("NUVAR_BENCH_JUDGE");
+    return judge != nullptr && std::string(judge) == "1";
+}
+
+// `met` is printed as "yes" or "no" when judging; a figure without a target passes `target` empty.
 inline void Row(const std::string& figure, const std::string& measured, const std::string& target,
                 bool met = true) {
     std::printf("| %s | %s | %s | %s |\n", figure.c_str(), measured.c_str(),
                 target.empty() ? "-" : target.c_str(),
-                target.empty() ? "-"
-                : met          ? "yes"
-                               : "no");
+                target.empty() || !Judging() ? "-"
+                : met                        ? "yes"
+                                             : "no");
     std::fflush(stdout);
 }
 

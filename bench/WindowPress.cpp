@@ -5,15 +5,18 @@
 // it, on the same line, a client on one thread with no window sends the same lines and reads each
 // reply up to its CR LF with the program's serial code: the floor.
 //   bench_window_press PROGRAM SIMULATOR [--runs N] [--bauds 2400,9600,38400] [--raw]
-//     [--dialog OPEN_MS CLOSE_MS] [--judge]
-// --dialog gives the bare dialog's figures of the same run; with --judge each row gets its
-// verdict against them. --raw prints per run: baud, then the window's and the floor's
-// milliseconds for Connect and then for Write.
+//     [--dialog OPEN_MS CLOSE_MS] [--compare FILE]
+// --dialog gives the bare dialog's figures of the same run, against which the rows are judged.
+// --raw prints per run: baud, then the window's and the floor's milliseconds for Connect and then
+// for Write. --compare FILE holds bench/press-check's medians of the same bauds ("BAUD CONNECT
+// WRITE", milliseconds beyond the floor); a row says how far apart the two are.
 #include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -36,12 +39,12 @@ using Clock = std::chrono::steady_clock;
 constexpr int BitsPerByte = 10; // start bit, eight data bits, stop bit
 constexpr int ReportWaitMs = 5000;
 // The line is taken as done once this long has gone by without a byte after a whole reply.
-constexpr int DoneAfterQuietMs = 150;
+constexpr int DoneAfterQuietMs = 120;
 // A user's press comes from a window that has done its pending work: the window runs this long
 // between the end of one command and the menu opened for the next, and the menu this long before
 // its item's key.
-constexpr int SettleMs = 250;
-constexpr int MenuOpenMs = 150;
+constexpr int SettleMs = 200;
+constexpr int MenuOpenMs = 120;
 constexpr int OperationLimitMs = 20000;
 
 struct Line {
@@ -287,8 +290,9 @@ bool RunAt(const std::string& program, const std::string& simulatorProgram, int 
     return true;
 }
 
-void PrintRows(const char* name, int baud, const std::vector<Run>& runs, Operation Run::*which,
-               const bench::Allowance& allowance, bool judge) {
+// Gives the median beyond the floor.
+double PrintRows(const char* name, int baud, const std::vector<Run>& runs, Operation Run::*which,
+                 const bench::Allowance& allowance) {
     std::vector<double> window, floor, beyond;
     for (const Run& run : runs) {
         const Operation& operation = run.*which;
@@ -308,9 +312,34 @@ void PrintRows(const char* name, int baud, const std::vector<Run>& runs, Operati
                    bench::Format("; wire %.1f ms; ", last.wireMs) +
                    std::to_string(last.commands.size()) + " exchanges; medians of " +
                    std::to_string(runs.size()) + ")",
-               judge ? bench::Format("<= %.1f ms", allowed) + " (" + allowance.Terms() + ")"
-                     : std::string(),
-               excess <= allowed);
+               bench::Format("<= %.1f ms (", allowed) + allowance.Terms() + ")", excess <= allowed);
+    return excess;
+}
+
+// The two out-of-process measures side by side: they must agree within this.
+constexpr double AgreeMs = 1.0;
+
+bool CompareRow(const char* file, int baud, double connect, double write) {
+    FILE* in = std::fopen(file, "r");
+    if (in == nullptr)
+        return false;
+    int read = 0;
+    double otherConnect = 0, otherWrite = 0;
+    bool found = false;
+    while (!found && std::fscanf(in, "%d %lf %lf", &read, &otherConnect, &otherWrite) == 3)
+        found = read == baud;
+    std::fclose(in);
+    if (!found) {
+        std::fprintf(stderr, "bench_window_press: %s has no figures at %d baud\n", file, baud);
+        return false;
+    }
+    const double apart = std::max(std::abs(connect - otherConnect), std::abs(write - otherWrite));
+    bench::Row("bench/press-check against the rows above at " + std::to_string(baud) +
+                   " baud: Connect, Write beyond the floor",
+               bench::Format("%.1f ms", otherConnect) + bench::Format(", %.1f ms", otherWrite) +
+                   bench::Format(" (at most %.1f ms apart)", apart),
+               bench::Format("within %.1f ms", AgreeMs), apart <= AgreeMs);
+    return true;
 }
 } // namespace
 
@@ -323,7 +352,7 @@ int main(int argc, char** argv) {
     int runs = 15;
     std::vector<int> bauds = {2400, 9600, 38400};
     bool raw = false;
-    bool judge = false;
+    const char* compare = nullptr;
     double openMs = 0, closeMs = 0;
     for (int i = 3; i < argc; ++i) {
         const bool more = i + 1 < argc;
@@ -336,8 +365,8 @@ int main(int argc, char** argv) {
             closeMs = std::atof(argv[++i]);
         } else if (std::strcmp(argv[i], "--raw") == 0)
             raw = true;
-        else if (std::strcmp(argv[i], "--judge") == 0)
-            judge = true;
+        else if (std::strcmp(argv[i], "--compare") == 0 && more)
+            compare = argv[++i];
         else
             runs = 0;
     }
@@ -358,10 +387,12 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
             continue;
         }
-        PrintRows("Connect", baud, results, &Run::connect, bench::ConnectAllowance(openMs, closeMs),
-                  judge);
-        PrintRows("Write", baud, results, &Run::write, bench::WriteAllowance(openMs, closeMs),
-                  judge);
+        const double connect = PrintRows("Connect", baud, results, &Run::connect,
+                                         bench::ConnectAllowance(openMs, closeMs));
+        const double write =
+            PrintRows("Write", baud, results, &Run::write, bench::WriteAllowance(openMs, closeMs));
+        if (compare != nullptr && !CompareRow(compare, baud, connect, write))
+            return 1;
     }
     return 0;
 }
