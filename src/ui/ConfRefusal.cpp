@@ -9,15 +9,12 @@
 #include <QStringList>
 #include <array>
 
-namespace {
-// "2400, 4800, ... 28800 lub 38400".
-QString RateList() {
+QString DeviceRateList() {
     QStringList rates;
     for (int32_t rate : DeviceBaudRates)
         rates << QString::number(rate);
     return ListInWords(rates);
 }
-} // namespace
 
 QString CornerRowName(int corner) {
     static const std::array<const char*, CDeviceConf::BoundaryCount> names = {
@@ -36,7 +33,7 @@ QString ConfRefusalReason(const CDeviceConf& conf) {
         return QString::fromUtf8("Parametry transmisji urządzenia są niepoprawne: bity stopu "
                                  "muszą wynosić 1 lub 2, a prędkość %1 (polecenie „Ustaw "
                                  "parametry transmisji dla urządzenia”).")
-            .arg(RateList());
+            .arg(DeviceRateList());
     case ConfRule::Boundary: {
         const bool latitude = failure.index < 2;
         return QString::fromUtf8("Współrzędna w wierszu „%1” jest poza zakresem: stopnie od 0 do "

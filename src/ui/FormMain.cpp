@@ -3,8 +3,14 @@
 #include "ui/FormMain.h"
 
 #include "AltLetterFilter.h"
+#include "ChangeMarks.h"
+#include "ChangedGroups.h"
 #include "ConfRefusal.h"
+#include "LogFile.h"
+#include "PageControls.h"
 #include "PortFailureText.h"
+#include "ProfileCommands.h"
+#include "ShownConf.h"
 #include "TerminationSignals.h"
 #include "device/DeviceRules.h"
 #include "exchange/CContactThread.h"
@@ -42,39 +48,6 @@ namespace {
 const QString title = QStringLiteral("Nuvar - Konfigurator");
 constexpr int maxNumbers = CDeviceConf::NumberCount;
 
-struct CornerRow {
-    QLineEdit* degrees;
-    QLineEdit* minutes;
-    QLineEdit* seconds;
-    QComboBox* direction;
-    char item0; // the letter of the list's first item; the second item stands for the other one
-    char item1;
-};
-
-std::array<CornerRow, CDeviceConf::BoundaryCount> CornerRows(Ui::RegionPage& ui) {
-    return {{{ui.EDegreeN, ui.EMinutesN, ui.ESecondsN, ui.CBDirectionN, 'N', 'S'},
-             {ui.EDegreeS, ui.EMinutesS, ui.ESecondsS, ui.CBDirectionS, 'N', 'S'},
-             {ui.EDegreeW, ui.EMinutesW, ui.ESecondsW, ui.CBDirectionW, 'E', 'W'},
-             {ui.EDegreeE, ui.EMinutesE, ui.ESecondsE, ui.CBDirectionE, 'E', 'W'}}};
-}
-
-struct MaskBox {
-    QCheckBox* box;
-    uint16_t bit;
-};
-
-std::array<MaskBox, 9> MaskBoxes(Ui::FMain& ui) {
-    return {{{ui.CBTime, 0x001},
-             {ui.CBDate, 0x002},
-             {ui.CBLongitude, 0x004},
-             {ui.CBLatitude, 0x008},
-             {ui.CBKmPerHour, 0x010},
-             {ui.CBKnots, 0x020},
-             {ui.CBOutOfRegion, 0x040},
-             {ui.CBIntoLocalConf, 0x080},
-             {ui.CBOutOfLocalConf, 0x100}}};
-}
-
 QString ConversionMessage() {
     return QString::fromUtf8("Jedna z wartości liczbowych nie jest poprawną liczbą.\n"
                              "Poprawna wartość powinna zawierać cyfry oraz ewentualnie znak '") +
@@ -106,7 +79,10 @@ bool ToDouble(const QLineEdit* edit, double& value) {
 }
 } // namespace
 
-TFMain::TFMain(QWidget* owner) : QMainWindow(owner), ui(std::make_unique<Ui::FMain>()) {
+TFMain::TFMain(QWidget* owner)
+    : QMainWindow(owner), ui(std::make_unique<Ui::FMain>()),
+      changeMarks(std::make_unique<ChangeMarks>(*this)),
+      profile(std::make_unique<ProfileCommands>(*this)), logFile(std::make_unique<LogFile>(*this)) {
     ui->setupUi(this);
     AltLetterFilter::Install();
     SetUpControls();
@@ -139,6 +115,10 @@ void TFMain::SetUpControls() {
     delete list->takeTopLevelItem(0);
     const int frame = 2 * list->frameWidth();
     list->setFixedSize(row.width() + frame + 16, maxNumbers * row.height() + frame + 2);
+    // The count of changed fields under the pages may take two lines; with a large font the
+    // bottom panel grows to hold them.
+    ui->LChanges->setMinimumHeight(2 * ui->LChanges->fontMetrics().lineSpacing());
+    ui->PBottom->setMaximumHeight(QWIDGETSIZE_MAX);
     // Room for the longest time and a digit more.
     ui->ETimeHole->setFixedWidth(
         QFontMetrics(ui->ETimeHole->font()).horizontalAdvance(QString::number(MaxTimeHole) + u'0') +
@@ -179,6 +159,7 @@ void TFMain::BuildLogPage() {
     log->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     // Tab goes from the page tabs to the log, before the controls of the other pages.
     QWidget::setTabOrder(TabStopBefore(ui->CBIntoLocalConf), log);
+    LogFile::AddToContextMenu(log, ui->MMMainSaveLog);
     PageBuilt(ui->TSLog);
 }
 
@@ -189,8 +170,6 @@ Ui::RegionPage& TFMain::RegionPage() {
     Ui::RegionPage& page = *regionPage;
     page.setupUi(ui->TSRegion);
     const auto rows = CornerRows(page);
-    const std::array<QLabel*, CDeviceConf::BoundaryCount> rowLabels = {page.LRowN, page.LRowS,
-                                                                       page.LRowW, page.LRowE};
     // Tab goes on from the page before, row by row.
     QWidget* previous = ui->ETimeHole;
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -208,7 +187,7 @@ Ui::RegionPage& TFMain::RegionPage() {
         const QString hemisphere = row + QString::fromUtf8(" półkula");
         controls.direction->setAccessibleName(hemisphere);
         controls.direction->setAccessibleDescription(hemisphere);
-        rowLabels.at(i)->setBuddy(controls.direction);
+        controls.label->setBuddy(controls.direction);
         for (QWidget* next : std::initializer_list<QWidget*>{
                  controls.degrees, controls.minutes, controls.seconds, controls.direction}) {
             QWidget::setTabOrder(previous, next);
@@ -254,6 +233,9 @@ void TFMain::ConnectHandlers() {
         {ui->BBLoad, &TFMain::MMMainReadClick},
         {ui->SBAddNumber, &TFMain::SBAddNumberClick},
         {ui->SBDeleteNumber, &TFMain::SBDeleteNumberClick},
+        {ui->MMMainExport, &TFMain::MMMainExportClick},
+        {ui->MMMainImport, &TFMain::MMMainImportClick},
+        {ui->MMMainSaveLog, &TFMain::MMMainSaveLogClick},
     };
     for (const auto& item : items) {
         const auto dispatch = [this, handler = item.handler] { Dispatch(handler); };
@@ -329,6 +311,7 @@ void TFMain::SetConnectedState(bool connected) {
     ui->MMMainSetPassword->setEnabled(connected);
     ui->MMMainSetDeviceTransmissionParams->setEnabled(connected);
     ui->MMMainProperties->setEnabled(!connected);
+    ui->MMMainImport->setEnabled(connected);
 }
 
 // Adding a line lays out and paints the page. A worker waits for its hand-over, and hands over the
@@ -359,6 +342,7 @@ bool TFMain::RunTask(uint8_t task) {
     TFContact dialog(this, task, manager.get());
     dialog.exec();
     FlushLog();
+    changeMarks->Rebase();
     return dialog.succeeded;
 }
 
@@ -390,7 +374,8 @@ void TFMain::MMMainDisconnectClick() {
         const QString question =
             QString::fromUtf8("Konfiguracja urządzenia została zmieniona w programie.\n") +
             QString(8, QLatin1Char(' ')) + QString(8, QLatin1Char('\t')) +
-            QString::fromUtf8("Czy na pewno chcesz się rozłączyć i porzucić wprowadzone zmiany?");
+            QString::fromUtf8("Czy na pewno chcesz się rozłączyć i porzucić wprowadzone zmiany?") +
+            u'\n' + ChangedGroupsLine(manager->DeviceConf(), manager->EditConf());
         if (platform::ShowMessage(question, title,
                                   platform::BoxYesNo | platform::BoxIconQuestion) !=
             platform::AnswerYes)
@@ -406,8 +391,16 @@ void TFMain::MMMainExitClick() {
 }
 
 void TFMain::MMMainReadClick() {
-    RunTask(ctRead);
+    const bool read = RunTask(ctRead);
     ConfToForm();
+    if (read)
+        ReadCompleted();
+}
+
+// What the device holds is known: the pages can be compared with it and exported.
+void TFMain::ReadCompleted() {
+    ui->MMMainExport->setEnabled(true);
+    changeMarks->Start();
 }
 
 void TFMain::MMMainWriteClick() {
@@ -435,6 +428,18 @@ void TFMain::MMMainSetDeviceTransmissionParamsClick() {
 void TFMain::MMMainPropertiesClick() {
     TFProperties dialog(this, manager.get());
     dialog.exec();
+}
+
+void TFMain::MMMainExportClick() {
+    profile->Export();
+}
+
+void TFMain::MMMainImportClick() {
+    profile->Import();
+}
+
+void TFMain::MMMainSaveLogClick() {
+    logFile->Save();
 }
 
 void TFMain::SBAddNumberClick() {
@@ -465,26 +470,37 @@ void TFMain::AddNumberItem(const QString& number, bool checked) {
 }
 
 void TFMain::ConfToForm() {
-    const CDeviceConf conf = manager->EditConf();
+    ShowOnPages(manager->EditConf());
+}
+
+void TFMain::ShowOnPages(const CDeviceConf& conf) {
+    const ShownConf shown = ShownConf::Of(conf);
     const auto rows = CornerRows(RegionPage());
     for (size_t i = 0; i < rows.size(); ++i) {
-        const CBoundary& corner = *conf.boundaries.at(i);
-        rows[i].degrees->setText(QString::number(corner.degrees));
-        rows[i].minutes->setText(QString::number(corner.minutes));
-        rows[i].seconds->setText(platform::FromCp1250(
-            platform::DoubleToText(corner.seconds, 3, platform::DecimalSeparator())));
-        rows[i].direction->setCurrentIndex(corner.direction == rows[i].item0 ? 0 : 1);
+        rows[i].degrees->setText(shown.corners.at(i).degrees);
+        rows[i].minutes->setText(shown.corners.at(i).minutes);
+        rows[i].seconds->setText(shown.corners.at(i).seconds);
+        rows[i].direction->setCurrentIndex(shown.corners.at(i).hemisphere);
     }
-    ui->ETimeHole->setText(QString::number(conf.timeHole));
+    ui->ETimeHole->setText(shown.timeHole);
     ui->LVNumbers->clear();
-    for (int slot = 0; slot < maxNumbers; ++slot)
-        AddNumberItem(platform::FromCp1250(conf.numbers.at(slot)), conf.numberFlags.at(slot) != 0);
+    for (const ShownConf::Number& number : shown.numbers)
+        AddNumberItem(number.caption, number.checked);
     for (const MaskBox& mask : MaskBoxes(*ui))
-        mask.box->setChecked((conf.notifyMask & mask.bit) != 0);
+        mask.box->setChecked((shown.notify & mask.bit) != 0);
 }
 
 bool TFMain::FormToConf(QString& errorText) {
     CDeviceConf conf = manager->EditConf();
+    if (!PagesToConf(conf, errorText))
+        return false;
+    if (manager->SetConf(conf))
+        return true;
+    errorText = ConfRefusalReason(conf);
+    return false;
+}
+
+bool TFMain::PagesToConf(CDeviceConf& conf, QString& errorText) {
     const auto rows = CornerRows(RegionPage());
     for (size_t i = 0; i < rows.size(); ++i) {
         CBoundary& corner = *conf.boundaries.at(i);
@@ -513,8 +529,5 @@ bool TFMain::FormToConf(QString& errorText) {
     for (const MaskBox& mask : MaskBoxes(*ui))
         if (mask.box->isChecked())
             conf.notifyMask |= mask.bit;
-    if (manager->SetConf(conf))
-        return true;
-    errorText = ConfRefusalReason(conf);
-    return false;
+    return true;
 }

@@ -1,7 +1,7 @@
 #include "ListInWords.h"
 
-QString ListInWords(QStringList items) {
+QString ListInWords(QStringList items, const QString& lastWord) {
     const QString last = items.isEmpty() ? QString() : items.takeLast();
     return items.isEmpty() ? last
-                           : items.join(QStringLiteral(", ")) + QStringLiteral(" lub ") + last;
+                           : items.join(QStringLiteral(", ")) + u' ' + lastWord + u' ' + last;
 }

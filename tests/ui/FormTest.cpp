@@ -37,6 +37,7 @@ const std::vector<MenuCase> menus = {
      {{"MMMainConnect", "Połącz", true},
       {"MMMainDisconnect", "Rozłącz", false},
       {"", "", true},
+      {"MMMainSaveLog", "Zapisz log do pliku…", true},
       {"MMMainExit", "Zakończ", true}}},
     {"Ustawienia",
      {{"MMMainRead", "Odczytaj ustawienia", false},
@@ -46,7 +47,10 @@ const std::vector<MenuCase> menus = {
       {"MMMainSetPassword", "Ustaw hasło", false},
       {"MMMainSetDeviceTransmissionParams", "Ustaw parametry transmisji dla urządzenia", false},
       {"", "", true},
-      {"MMMainProperties", "Ustawienia programu", true}}},
+      {"MMMainProperties", "Ustawienia programu", true},
+      {"", "", true},
+      {"MMMainExport", "Eksportuj ustawienia do pliku…", false},
+      {"MMMainImport", "Importuj ustawienia z pliku…", false}}},
 };
 
 bool IsEnabled(QObject* object) {
@@ -104,8 +108,11 @@ TEST_F(MainWindowTest, ConnectedStateSwitchesExactlyTheCommandsOfTheTable) {
         {"MMMainSetPassword", true, false},
         {"MMMainSetDeviceTransmissionParams", true, false},
         {"MMMainProperties", false, true},
+        {"MMMainImport", true, false},
         // Not touched by the state: usable either way, or disabled either way.
         {"MMMainExit", true, true},
+        {"MMMainSaveLog", true, true},
+        {"MMMainExport", false, false}, // until a read has completed
         {"SBAddNumber", true, true},
         {"SBDeleteNumber", true, true},
         {"LVNumbers", true, true},

@@ -166,7 +166,7 @@ TEST_P(DisconnectAfterWrite, AsksAndNoKeepsTheLinkWhileYesLogsOut) {
 
     Sim().ClearReceived();
     boxes.Expect(AnswerNo, [](const RecordedBox& box) {
-        EXPECT_EQ(box.text, disconnectQuestion);
+        EXPECT_EQ(box.text, disconnectQuestion + "\nZmieniono: czas.");
         EXPECT_EQ(box.title, mainTitle);
         EXPECT_EQ(box.flags, BoxYesNo | BoxIconQuestion);
     });

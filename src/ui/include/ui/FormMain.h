@@ -18,6 +18,10 @@ class LogPage;
 class RegionPage;
 } // namespace Ui
 
+class ChangeMarks;
+class LogFile;
+class ProfileCommands;
+
 class TFMain : public QMainWindow, public ILogSink {
     Q_OBJECT
 
@@ -28,6 +32,10 @@ public:
     void SetConnectedState(bool connected);
     void ConfToForm();
     bool FormToConf(QString& errorText);
+    // Shows `conf` on the pages as ConfToForm shows editConf.
+    void ShowOnPages(const CDeviceConf& conf);
+    // Takes the pages into `conf` with FormToConf's conversions, without its check or commit.
+    bool PagesToConf(CDeviceConf& conf, QString& errorText);
 
     void AppendLine(const std::string& line) override;
     // Puts the lines appended since the last flush onto the log page; the event loop does it too.
@@ -52,6 +60,9 @@ public slots:
     void MMMainPropertiesClick();
     void SBAddNumberClick();
     void SBDeleteNumberClick();
+    void MMMainExportClick();
+    void MMMainImportClick();
+    void MMMainSaveLogClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -70,11 +81,15 @@ private:
     void FixSize();
     bool RunTask(uint8_t task);
     void AddNumberItem(const QString& number, bool checked);
+    void ReadCompleted();
 
     std::unique_ptr<Ui::FMain> ui;
     std::unique_ptr<Ui::LogPage> logPage;
     std::unique_ptr<Ui::RegionPage> regionPage;
     std::unique_ptr<CManager> manager;
+    std::unique_ptr<ChangeMarks> changeMarks;
+    std::unique_ptr<ProfileCommands> profile;
+    std::unique_ptr<LogFile> logFile;
     QStringList pendingLines;
     QTimer logFlush;
     bool centred = false;
