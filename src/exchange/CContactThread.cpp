@@ -68,6 +68,7 @@ void CContactThread::ShowOutcome(bool succeeded, const std::string& report) {
     static const std::string title = platform::Utf8ToCp1250("Błąd danych");
     static const std::string failure =
         platform::Utf8ToCp1250("Wystąpił błąd podczas wysyłania danych.");
+    static const std::string gone = platform::Utf8ToCp1250("Urządzenie zostało odłączone.");
     if (succeeded && report.empty()) {
         return;
     }
@@ -76,7 +77,8 @@ void CContactThread::ShowOutcome(bool succeeded, const std::string& report) {
             platform::ShowBox("Log:\n\n" + report, title,
                               platform::BoxIconWarning | platform::BoxOk);
         } else {
-            platform::ShowBox(failure, title, platform::BoxIconError | platform::BoxOk);
+            platform::ShowBox(manager->DeviceGone() ? failure + "\n" + gone : failure, title,
+                              platform::BoxIconError | platform::BoxOk);
         }
     });
 }

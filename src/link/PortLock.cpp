@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -36,6 +37,21 @@ bool WriteOwner(int fd) {
     return size == 11 && write(fd, content, 11) == 11;
 }
 
+// A file in the lock folder that names this process, readable by every user as lock files are;
+// nothing when the folder is missing or not writable.
+std::optional<std::string> WrittenDraft(const std::string& folder) {
+    std::string name = folder + "/LTMP.XXXXXX";
+    const int fd = mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    const bool written = fchmod(fd, 0644) == 0 && WriteOwner(fd);
+    if (close(fd) != 0 || !written) {
+        unlink(name.c_str());
+        return std::nullopt;
+    }
+    return name;
+}
+
 } // namespace
 
 PortLock::~PortLock() {
@@ -61,20 +77,25 @@ std::string PortLock::FileName(const std::string& device) {
     return "LCK.." + name;
 }
 
+// The lock is made whole in a file of its own and then linked into place, so that a racing
+// opener never reads a lock file that does not yet name its owner.
 PortLock::Result PortLock::Take(const std::string& device, int& owner) {
     const std::string file = Folder() + "/" + FileName(device);
+    const auto draft = WrittenDraft(Folder());
+    if (!draft)
+        return Result::NotUsed;
+    const Result result = LinkIntoPlace(*draft, file, owner);
+    unlink(draft->c_str());
+    if (result == Result::Taken)
+        taken = file;
+    return result;
+}
+
+PortLock::Result PortLock::LinkIntoPlace(const std::string& draft, const std::string& file,
+                                         int& owner) {
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd >= 0) {
-            const bool written = WriteOwner(fd);
-            close(fd);
-            if (!written) {
-                unlink(file.c_str());
-                return Result::NotUsed;
-            }
-            taken = file;
+        if (link(draft.c_str(), file.c_str()) == 0)
             return Result::Taken;
-        }
         if (errno != EEXIST)
             return Result::NotUsed;
         const auto pid = OwnerOf(file);

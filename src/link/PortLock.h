@@ -20,12 +20,16 @@ public:
     PortLock& operator=(const PortLock&) = delete;
 
     // Takes the lock of `device` (a path below /dev); on Held, `owner` is the pid the lock file
-    // names, 0 when it names none. A stale lock is removed and the taking tried once more.
+    // names, 0 when it names none. A stale lock is removed and the taking tried once more. The
+    // file appears only with its pid in it, so a racing taker always reads whom it lost to.
     Result Take(const std::string& device, int& owner);
 
     static std::string Folder();
     static std::string FileName(const std::string& device);
 
 private:
+    // Links `draft` to `file` unless a live process holds `file`; a stale one is replaced once.
+    static Result LinkIntoPlace(const std::string& draft, const std::string& file, int& owner);
+
     std::string taken; // the path of the lock file, "" while none is ours
 };

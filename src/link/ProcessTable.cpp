@@ -1,9 +1,11 @@
 #include "ProcessTable.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <system_error>
 #include <utility>
 
@@ -36,6 +38,29 @@ bool HoldsPath(const fs::path& descriptors, const std::string& path) {
     return false;
 }
 
+// One line of the lock list: "1: FLOCK  ADVISORY  WRITE 4100 00:19:3 0 EOF", the node as
+// hexadecimal major and minor and a decimal inode; a waiter's line has "->" after the number.
+struct LockEntry {
+    bool flock = false;
+    int pid = 0;
+    unsigned major = 0;
+    unsigned minor = 0;
+    unsigned long long inode = 0;
+};
+
+std::optional<LockEntry> ParseLockLine(const std::string& line) {
+    std::istringstream fields(line);
+    std::string number, kind, mode, access, node;
+    LockEntry entry;
+    if (!(fields >> number >> kind) || kind == "->" || !(fields >> mode >> access >> entry.pid))
+        return std::nullopt;
+    if (!(fields >> node) ||
+        std::sscanf(node.c_str(), "%x:%x:%llu", &entry.major, &entry.minor, &entry.inode) != 3)
+        return std::nullopt;
+    entry.flock = kind == "FLOCK";
+    return entry;
+}
+
 } // namespace
 
 ProcessTable::ProcessTable(std::string tableRoot) : root(std::move(tableRoot)) {}
@@ -60,4 +85,39 @@ std::string ProcessTable::CommandName(int pid) const {
     std::string name;
     std::getline(comm, name);
     return name;
+}
+
+std::vector<ProcessHolder> ProcessTable::LockHoldersOf(unsigned deviceMajor, unsigned deviceMinor,
+                                                       unsigned long long inode) const {
+    std::vector<ProcessHolder> flocks, others;
+    std::ifstream locks(fs::path(root) / "locks");
+    for (std::string line; std::getline(locks, line);) {
+        const auto entry = ParseLockLine(line);
+        if (!entry || entry->pid <= 0 || entry->major != deviceMajor ||
+            entry->minor != deviceMinor || entry->inode != inode)
+            continue;
+        (entry->flock ? flocks : others).push_back({entry->pid, CommandName(entry->pid)});
+    }
+    flocks.insert(flocks.end(), others.begin(), others.end());
+    return flocks;
+}
+
+// A master's descriptor leads to the multiplexer, and its fdinfo names the terminal's number.
+bool ProcessTable::HoldsMasterOf(int pid, int index) const {
+    const fs::path process = fs::path(root) / std::to_string(pid);
+    const std::string wanted = "tty-index:\t" + std::to_string(index);
+    std::error_code error;
+    fs::directory_iterator entry(process / "fd", error);
+    for (; !error && entry != fs::directory_iterator(); entry.increment(error)) {
+        std::error_code unreadable;
+        const fs::path target = fs::read_symlink(entry->path(), unreadable);
+        if (unreadable || (target != "/dev/ptmx" && target != "/dev/pts/ptmx"))
+            continue;
+        std::ifstream info(process / "fdinfo" / entry->path().filename());
+        for (std::string line; std::getline(info, line);) {
+            if (line == wanted)
+                return true;
+        }
+    }
+    return false;
 }

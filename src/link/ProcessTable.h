@@ -20,6 +20,13 @@ public:
     virtual std::vector<ProcessHolder> HoldersOf(const std::string& path, int self) const;
     // The command name of `pid`, "" when it cannot be read.
     virtual std::string CommandName(int pid) const;
+    // The processes that hold a file lock (flock first, then POSIX locks) on the file whose
+    // node is `inode` on the file system `deviceMajor`:`deviceMinor`, as the table's lock list
+    // shows them. Waiters for a lock are not holders.
+    virtual std::vector<ProcessHolder> LockHoldersOf(unsigned deviceMajor, unsigned deviceMinor,
+                                                     unsigned long long inode) const;
+    // Whether `pid` holds the master side of the pseudo-terminal numbered `index`.
+    virtual bool HoldsMasterOf(int pid, int index) const;
 
 private:
     std::string root;

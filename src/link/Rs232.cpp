@@ -39,6 +39,7 @@ bool RS232::Open() {
     if (isOpen)
         return false;
     openFailure = OpenFailure{};
+    deviceGone = false;
     isOpen = OpenPort();
     return isOpen;
 }
@@ -56,7 +57,10 @@ bool RS232::Read(char* buffer, int wanted, unsigned& received) {
         return false;
     if (wanted <= 0)
         return true;
-    return ReadPort(buffer, wanted, received);
+    if (ReadPort(buffer, wanted, received))
+        return true;
+    Lose();
+    return false;
 }
 
 bool RS232::Write(const std::string& text) {
@@ -64,7 +68,19 @@ bool RS232::Write(const std::string& text) {
         return false;
     if (text.empty())
         return true;
-    return WritePort(text.data(), text.size());
+    if (WritePort(text.data(), text.size()))
+        return true;
+    // A write that a stop request ended leaves a working line behind.
+    if (!StopRequested())
+        Lose();
+    return false;
+}
+
+// Every platform read and write waits for the line and fails only when the device does; the
+// port is released at once, so that the lock file and the descriptor do not outlive it.
+void RS232::Lose() {
+    deviceGone = true;
+    Close();
 }
 
 void RS232::SetProcessTable(std::shared_ptr<const ProcessTable> table) {

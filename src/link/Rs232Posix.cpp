@@ -1,6 +1,6 @@
 // RS232 on a POSIX terminal: a port that is really ours (lock file, no other holder, exclusive
-// mode), raw 8-bit line, poll-based reads on a monotonic
-// deadline.
+// mode), raw 8-bit line, poll-based reads on a monotonic deadline, and the line put back as it
+// was found when the port is let go.
 #include "link/Rs232.h"
 
 #include <fcntl.h>
@@ -31,13 +31,15 @@
 namespace {
 
 // The descriptor with what keeps the port ours: the lock file, the flock and the exclusive mode,
-// each undone only when this object set it, the lock file last.
+// each undone only when this object set it, the lock file last. The line settings found go back
+// first, while the port is still ours.
 class PortHandle {
 public:
     PortHandle() = default;
     ~PortHandle() {
         if (fd < 0)
             return;
+        found.PutBack(fd);
         if (exclusive)
             ioctl(fd, TIOCNXCL);
         if (locked)
@@ -53,11 +55,13 @@ public:
         return fd >= 0;
     }
     int Fd() const { return fd; }
+    bool KeepFoundLine() { return found.Read(fd); }
     bool Lock() { return locked = flock(fd, LOCK_EX | LOCK_NB) == 0; }
     bool MakeExclusive() { return exclusive = ioctl(fd, TIOCEXCL) == 0; }
 
 private:
     PortLock lockFile;
+    termios_speed::FoundLine found;
     int fd = -1;
     bool locked = false;
     bool exclusive = false;
@@ -75,6 +79,16 @@ bool RefuseHolder(OpenFailure& failure, int pid, std::string name) {
     failure.pid = pid;
     failure.process = std::move(name);
     return Refuse(failure, failure.process.empty() ? Kind::ExclusiveMode : Kind::HeldByProcess);
+}
+
+// The system's name for the error and its text in the user's language, for a failure that has
+// no words of its own.
+bool RefuseSystemError(OpenFailure& failure, int error) {
+    const char* name = strerrorname_np(error);
+    failure.error = name != nullptr ? name : std::to_string(error);
+    char text[256];
+    failure.errorText = strerror_r(error, text, sizeof text);
+    return Refuse(failure, Kind::Other);
 }
 
 // Where the COM name's link leads when that is no device; the name itself when there is no link.
@@ -100,6 +114,9 @@ std::string SerialGroup(gid_t gid) {
 
 bool RefuseOpenError(OpenFailure& failure, int error, const struct stat& device) {
     switch (error) {
+    case ENOTTY:
+    case EISDIR:
+        return Refuse(failure, Kind::NotSerial);
     case ENOENT:
     case ENXIO:
     case ENODEV:
@@ -108,17 +125,57 @@ bool RefuseOpenError(OpenFailure& failure, int error, const struct stat& device)
     case EPERM:
         failure.group = SerialGroup(device.st_gid);
         return Refuse(failure, Kind::NoPermission);
-    case EBUSY:
-        return Refuse(failure, Kind::ExclusiveMode);
     default:
-        return Refuse(failure, Kind::Other);
+        return RefuseSystemError(failure, error);
     }
+}
+
+// A COM link that resolves to nothing: a link to something that exists but is no character
+// device is no serial port; anything else leads to no device.
+bool RefuseUnresolved(OpenFailure& failure, const std::string& folder, const std::string& name) {
+    failure.device = LinkTarget(folder, name);
+    struct stat target {};
+    const bool exists = failure.device != name && stat(failure.device.c_str(), &target) == 0;
+    return Refuse(failure, exists && !S_ISCHR(target.st_mode) ? Kind::NotSerial : Kind::NoDevice);
 }
 
 // Its other end may hold a pseudo-terminal on purpose, so its holders are none of our business.
 bool IsPseudoTerminal(const std::string& path, const struct stat& device) {
     const unsigned kind = major(device.st_rdev);
     return path.rfind("/dev/pts/", 0) == 0 || (kind >= 136 && kind <= 143);
+}
+
+// The number of a pseudo-terminal's slave, from its device number (majors 136 to 143).
+std::optional<int> PseudoTerminalIndex(const struct stat& device) {
+    const unsigned kind = major(device.st_rdev);
+    if (kind < 136 || kind > 143)
+        return std::nullopt;
+    return static_cast<int>((kind - 136) * 256 + minor(device.st_rdev));
+}
+
+// Who keeps the port to itself: a holder of a file lock on it, else a process that has it open;
+// on a pseudo-terminal not one that holds its other end, as a simulated device does. Nobody
+// seen on a pseudo-terminal in exclusive mode: its mode outlived the program that set it, since
+// a pseudo-terminal keeps it while its other end is open.
+bool RefuseExclusive(OpenFailure& failure, const ProcessTable& table, const std::string& path,
+                     const struct stat& device, bool exclusiveMode) {
+    auto holders = table.LockHoldersOf(major(device.st_dev), minor(device.st_dev), device.st_ino);
+    if (holders.empty()) {
+        const auto index = PseudoTerminalIndex(device);
+        holders = table.HoldersOf(path, getpid());
+        if (index)
+            std::erase_if(holders, [&](const ProcessHolder& holder) {
+                return table.HoldsMasterOf(holder.pid, *index);
+            });
+        if (holders.empty())
+            return Refuse(failure, exclusiveMode && index ? Kind::OrphanedExclusiveMode
+                                                          : Kind::ExclusiveMode);
+    }
+    const auto named =
+        std::find_if(holders.begin(), holders.end(),
+                     [](const ProcessHolder& holder) { return !holder.name.empty(); });
+    const ProcessHolder& holder = named != holders.end() ? *named : holders.front();
+    return RefuseHolder(failure, holder.pid, holder.name);
 }
 
 // Another program's exclusive mode, which root's open goes through.
@@ -246,25 +303,33 @@ Wait WaitReadable(int fd, std::chrono::steady_clock::time_point deadline) {
 // nobody has open raises its modem lines.
 bool RS232::OpenPort() {
     const auto path = PortMap::Instance().Resolve(portName);
-    if (!path) {
-        openFailure.device = LinkTarget(PortMap::Instance().Folder(), portName);
-        return Refuse(openFailure, Kind::NoDevice);
-    }
+    if (!path)
+        return RefuseUnresolved(openFailure, PortMap::Instance().Folder(), portName);
     openFailure.device = *path;
     struct stat device {};
     if (stat(path->c_str(), &device) != 0)
         return RefuseOpenError(openFailure, errno, device);
+    if (!S_ISCHR(device.st_mode))
+        return Refuse(openFailure, Kind::NotSerial);
     const ProcessTable usual;
     const ProcessTable& table = processes ? *processes : usual;
     auto port = std::make_shared<PortHandle>();
     int owner = 0;
     if (port->LockFile().Take(*path, owner) == PortLock::Result::Held)
         return RefuseHolder(openFailure, owner, table.CommandName(owner));
-    if (!port->Open(*path))
-        return RefuseOpenError(openFailure, errno, device);
+    if (!port->Open(*path)) {
+        const int error = errno;
+        // Another program's exclusive mode refuses everyone but root.
+        if (error == EBUSY)
+            return RefuseExclusive(openFailure, table, *path, device, true);
+        return RefuseOpenError(openFailure, error, device);
+    }
     termios line{};
-    if (tcgetattr(port->Fd(), &line) != 0)
-        return Refuse(openFailure, Kind::Other);
+    if (tcgetattr(port->Fd(), &line) != 0) {
+        const int error = errno;
+        return error == ENOTTY || error == EINVAL ? Refuse(openFailure, Kind::NotSerial)
+                                                  : RefuseSystemError(openFailure, error);
+    }
     // Only a terminal's holders count (everything holds /dev/null); opening a port that is
     // already open leaves its modem lines as they are.
     if (!IsPseudoTerminal(*path, device)) {
@@ -272,10 +337,15 @@ bool RS232::OpenPort() {
         if (!holders.empty())
             return RefuseHolder(openFailure, holders.front().pid, holders.front().name);
     }
-    if (IsExclusive(port->Fd()) || !port->Lock())
-        return Refuse(openFailure, Kind::ExclusiveMode);
+    if (IsExclusive(port->Fd()))
+        return RefuseExclusive(openFailure, table, *path, device, true);
+    if (!port->Lock())
+        return RefuseExclusive(openFailure, table, *path, device, false);
     if (!port->MakeExclusive())
-        return Refuse(openFailure, Kind::Other);
+        return RefuseSystemError(openFailure, errno);
+    // Only now is the line ours to put back: a refused opener must not undo its holder's settings.
+    if (!port->KeepFoundLine())
+        return RefuseSystemError(openFailure, errno);
     MakeRaw(line, parity, stopBits);
     if (!ApplyLine(port->Fd(), line, baudRate))
         return Refuse(openFailure, Kind::SettingsRefused);

@@ -1,5 +1,6 @@
 // RS232 on the Win32 serial calls: one synchronous handle, the line settings in a DCB, a single
-// total read timeout and no write timeout.
+// total read timeout, writes in slices that let a stop request in, and the settings found put
+// back when the port is let go.
 #include "Win32LineSettings.h"
 #include "link/Rs232.h"
 
@@ -8,6 +9,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -51,9 +54,42 @@ bool ApplyNoWait(HANDLE port) {
     return SetCommTimeouts(port, &timeouts) != 0;
 }
 
-// The constant must stay below MAXDWORD; zero or less is no total timeout at all.
+// Zero or less never waits, as on Linux.
 DWORD FirstByteWait(int32_t readTimeout) {
-    return readTimeout > 0 ? static_cast<DWORD>(readTimeout) : MAXDWORD - 1;
+    return readTimeout > 0 ? static_cast<DWORD>(readTimeout) : 0;
+}
+
+// What the port was set to when it was opened, as other serial programs left it.
+struct FoundLine {
+    DCB dcb{};
+    COMMTIMEOUTS timeouts{};
+    bool dcbRead = false;
+    bool timeoutsRead = false;
+
+    explicit FoundLine(HANDLE port) {
+        dcb.DCBlength = sizeof(DCB);
+        dcbRead = GetCommState(port, &dcb) != 0;
+        timeoutsRead = GetCommTimeouts(port, &timeouts) != 0;
+    }
+    void PutBack(HANDLE port) {
+        if (dcbRead)
+            SetCommState(port, &dcb);
+        if (timeoutsRead)
+            SetCommTimeouts(port, &timeouts);
+    }
+};
+
+// The error's number and the system's text for it, in the user's language.
+void KeepSystemError(OpenFailure& failure, DWORD error) {
+    failure.error = std::to_string(error);
+    char text[512] = {};
+    const DWORD size = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                      nullptr, error, 0, text, sizeof text, nullptr);
+    std::string message(text, size);
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
+                                message.back() == ' ' || message.back() == '.'))
+        message.pop_back();
+    failure.errorText = message;
 }
 
 // A short read is a timeout while the port still answers. A vanished adapter, and under wine a
@@ -90,25 +126,35 @@ bool RS232::OpenPort() {
     PortHandle port(CreateFileA(device.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                 OPEN_EXISTING, 0, nullptr));
     if (!port.IsValid()) {
-        openFailure.kind = OpenErrorKind(GetLastError());
+        const DWORD error = GetLastError();
+        openFailure.kind = OpenErrorKind(error);
+        if (openFailure.kind == OpenFailure::Kind::Other)
+            KeepSystemError(openFailure, error);
         return false;
     }
+    auto found = std::make_shared<FoundLine>(port.Get());
     DCB dcb = Win32LineSettings(baudRate, parity, stopBits);
     if (!SetCommState(port.Get(), &dcb)) {
         openFailure.kind = OpenFailure::Kind::SettingsRefused;
         return false;
     }
     if (!ApplyTimeouts(port.Get(), FirstByteWait(readTimeout))) {
+        found->PutBack(port.Get());
         openFailure.kind = OpenFailure::Kind::Other;
+        KeepSystemError(openFailure, GetLastError());
         return false;
     }
     carry.clear();
+    hold = std::move(found);
     handle = reinterpret_cast<intptr_t>(port.Release());
     return true;
 }
 
 void RS232::ClosePort() {
-    CloseHandle(AsHandle(std::exchange(handle, -1)));
+    const HANDLE port = AsHandle(std::exchange(handle, -1));
+    if (auto found = std::static_pointer_cast<FoundLine>(std::exchange(hold, nullptr)))
+        found->PutBack(port);
+    CloseHandle(port);
 }
 
 // The port drops NULs itself (fNull), but not every serial driver honours that flag (wine does
@@ -176,16 +222,19 @@ bool RS232::ApplyReadTimeout() {
     return ApplyTimeouts(AsHandle(handle), FirstByteWait(readTimeout));
 }
 
+// A slice that times out gives back what went out; a stop request is looked at between slices,
+// as the Linux write looks at it while it waits for the line.
 bool RS232::WritePort(const char* data, std::size_t size) {
     const HANDLE port = AsHandle(handle);
     while (size > 0) {
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
         DWORD written = 0;
-        // Without a write timeout a successful WriteFile that wrote nothing would repeat forever.
-        if (!WriteFile(port, data, chunk, &written, nullptr) || written == 0)
+        if (!WriteFile(port, data, chunk, &written, nullptr) && GetLastError() != ERROR_TIMEOUT)
             return false;
         data += written;
         size -= written;
+        if (size > 0 && StopRequested())
+            return false;
     }
     return true;
 }

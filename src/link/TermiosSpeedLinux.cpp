@@ -5,6 +5,7 @@
 #include <sys/ioctl.h>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace termios_speed {
 
@@ -21,6 +22,24 @@ bool SetCustom(int fd, int32_t baud) {
     // A driver reports the rate its divisor gives; a UART copes with about 2 % either way.
     const long error = std::labs(static_cast<long>(line.c_ospeed) - baud);
     return error * 50 <= baud;
+}
+
+static_assert(sizeof(termios2) <= sizeof(unsigned char[64]), "the saved line holds a termios2");
+
+bool FoundLine::Read(int fd) {
+    struct termios2 line {};
+    read = ioctl(fd, TCGETS2, &line) == 0;
+    if (read)
+        std::memcpy(settings, &line, sizeof line);
+    return read;
+}
+
+void FoundLine::PutBack(int fd) const {
+    if (!read)
+        return;
+    struct termios2 line {};
+    std::memcpy(&line, settings, sizeof line);
+    ioctl(fd, TCSETS2, &line);
 }
 
 } // namespace termios_speed

@@ -36,18 +36,22 @@ DCB Win32LineSettings(int32_t baudRate, uint8_t parity, uint8_t stopBits) {
     return dcb;
 }
 
+// The wait for a first byte holds only for a constant above 0 and below MAXDWORD; without one,
+// a read with an interval of MAXDWORD and no multiplier gives what is queued.
 COMMTIMEOUTS Win32Timeouts(DWORD firstByteMs) {
-    COMMTIMEOUTS timeouts{};
-    timeouts.ReadIntervalTimeout = MAXDWORD;
-    timeouts.ReadTotalTimeoutMultiplier = MAXDWORD;
-    timeouts.ReadTotalTimeoutConstant = firstByteMs;
+    COMMTIMEOUTS timeouts = Win32NoWaitTimeouts();
+    if (firstByteMs > 0) {
+        timeouts.ReadTotalTimeoutMultiplier = MAXDWORD;
+        timeouts.ReadTotalTimeoutConstant = firstByteMs < MAXDWORD ? firstByteMs : MAXDWORD - 1;
+    }
     timeouts.WriteTotalTimeoutMultiplier = 0;
-    timeouts.WriteTotalTimeoutConstant = 0;
+    timeouts.WriteTotalTimeoutConstant = win32WriteSliceMs;
     return timeouts;
 }
 
 COMMTIMEOUTS Win32NoWaitTimeouts() {
     COMMTIMEOUTS timeouts{};
     timeouts.ReadIntervalTimeout = MAXDWORD;
+    timeouts.WriteTotalTimeoutConstant = win32WriteSliceMs;
     return timeouts;
 }

@@ -11,8 +11,13 @@
 // control, raw bytes, NULs dropped.
 DCB Win32LineSettings(int32_t baudRate, uint8_t parity, uint8_t stopBits);
 
+// How long a write waits for the line before it gives back what went out so far, so that a stop
+// request is seen while the line is slow to take bytes.
+constexpr DWORD win32WriteSliceMs = 100;
+
 // A read gives what is queued at once, waits up to `firstByteMs` for a first byte when nothing
-// is, and returns as soon as one is there. No write timeout.
+// is, and returns as soon as one is there; with 0 it never waits. A write returns after
+// win32WriteSliceMs with what it has sent.
 COMMTIMEOUTS Win32Timeouts(DWORD firstByteMs);
 
 // A read gives what is queued at once, nothing when nothing is.

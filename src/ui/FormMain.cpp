@@ -343,6 +343,11 @@ bool TFMain::RunTask(uint8_t task) {
     dialog.exec();
     FlushLog();
     changeMarks->Rebase();
+    // A device that went away took the connection with it: nothing is left to ask or send.
+    if (manager->DeviceGone() && manager->IsConnected()) {
+        manager->Disconnect();
+        SetConnectedState(false);
+    }
     return dialog.succeeded;
 }
 

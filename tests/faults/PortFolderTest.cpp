@@ -28,9 +28,10 @@ struct FolderCase {
     // Puts the folder into its state; the simulator's link starts as COM1 in it.
     std::function<void(const std::string& folder, sim::LocatorSim& sim)> arrange;
     std::vector<std::string> offered;
-    bool unreadable;     // the dialog says that no port can be chosen
-    std::string working; // the port on which the device answers; empty when none is offered
-    const char* missing; // where COM1 leads, below the folder; nullptr: nowhere, COM1 is named
+    bool unreadable;        // the dialog says that no port can be chosen
+    std::string working;    // the port on which the device answers; empty when none is offered
+    const char* missing;    // where COM1 leads, below the folder; nullptr: nowhere, COM1 is named
+    bool notSerial = false; // COM1 leads to something that exists but is no serial device
 };
 
 void PrintTo(const FolderCase& c, std::ostream* out) {
@@ -86,7 +87,8 @@ const std::vector<FolderCase>& Cases() {
          {"COM4"},
          false,
          "COM4",
-         "/../plain"},
+         "/../plain",
+         true},
         // A registered COM21 is offered, as the registry would list it; the dialog refuses it.
         {"NamesOutsideTheForm",
          [](const std::string& folder, sim::LocatorSim& sim) {
@@ -121,9 +123,10 @@ TEST_P(PortFolderState, OffersOnlyWhatCanBeOpenedAndKeepsWorking) {
     const std::string missing =
         c.missing != nullptr ? (fs::path(device->Folder() + c.missing)).lexically_normal().string()
                              : "COM1";
+    const std::string why = c.notSerial ? missing + " nie jest portem szeregowym."
+                                        : "Urządzenie " + missing + " nie istnieje.";
     boxes.Expect(AnswerOk, [&](const RecordedBox& box) {
-        EXPECT_EQ(box.text,
-                  std::string(openFailure) + "\nUrządzenie " + missing + " nie istnieje.");
+        EXPECT_EQ(box.text, std::string(openFailure) + "\n" + why);
         EXPECT_EQ(box.title, mainTitle);
         EXPECT_EQ(box.flags, BoxOk | BoxIconError);
     });
@@ -168,7 +171,9 @@ TEST_F(FaultWindowTest, LinkToADeviceThatIsNoTerminalGivesTheOpenMessage) {
     SKIP_WITHOUT_PORT_FOLDER();
     fs::remove(device->Folder() + "/COM1");
     Link(device->Folder(), "COM1", "/dev/null");
-    boxes.Expect(AnswerOk, [](const RecordedBox& box) { EXPECT_EQ(box.text, openFailure); });
+    boxes.Expect(AnswerOk, [](const RecordedBox& box) {
+        EXPECT_EQ(box.text, std::string(openFailure) + "\n/dev/null nie jest portem szeregowym.");
+    });
     Form().MMMainConnect->trigger();
     EXPECT_FALSE(Manager().IsConnected());
     EXPECT_TRUE(Log().Memo1->toPlainText().isEmpty());

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -49,9 +51,16 @@ TEST_F(PortLockFolder, TakenLockHoldsOurPidUntilTheObjectGoes) {
         EXPECT_EQ(FileContent(File()), PidLine(getpid()));
         EXPECT_EQ(fs::status(File()).permissions() & fs::perms::others_write, fs::perms::none);
 
+        EXPECT_NE(fs::status(File()).permissions() & fs::perms::others_read, fs::perms::none);
+
         PortLock second;
         EXPECT_EQ(second.Take("/dev/ttyUSB7", owner), PortLock::Result::Held);
         EXPECT_EQ(owner, getpid());
+        // The file each lock was written in before it was linked into place is gone again.
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(locks.Path()))
+            names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"LCK..ttyUSB7"});
     }
     EXPECT_FALSE(fs::exists(File()));
 }

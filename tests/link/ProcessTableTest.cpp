@@ -1,4 +1,7 @@
 // The process table read from a made-up /proc tree.
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -54,6 +57,44 @@ TEST_F(FakeProc, HoldersOfADeviceAreFoundByTheirDescriptorsAndNamed) {
     EXPECT_TRUE(table.HoldersOf("/dev/ttyACM0", 900).empty());
     EXPECT_EQ(table.CommandName(500), "other");
     EXPECT_EQ(table.CommandName(12345), "");
+}
+
+// The lock list names holders by the node of the file they locked: flocks first, then POSIX
+// locks, never a process that only waits for one.
+TEST_F(FakeProc, LockHoldersAreFoundByTheirNodeAndNamed) {
+    Process("4100", "minicom", {});
+    Process("310", "picocom", {});
+    Process("500", "other", {});
+    std::ofstream(fs::path(root.Path()) / "locks")
+        << "1: POSIX  ADVISORY  WRITE 310 00:19:3 0 EOF\n"
+           "2: FLOCK  ADVISORY  WRITE 4100 00:19:3 0 EOF\n"
+           "2: -> FLOCK  ADVISORY  WRITE 500 00:19:3 0 EOF\n"
+           "3: FLOCK  ADVISORY  WRITE 500 00:1a:3 0 EOF\n"
+           "4: FLOCK  ADVISORY  WRITE 500 00:19:30 0 EOF\n"
+           "5: OFDLCK ADVISORY  READ  -1 00:19:3 0 EOF\n"
+           "garbage\n";
+    const ProcessTable table(root.Path());
+    const auto holders = table.LockHoldersOf(0x00, 0x19, 3);
+    ASSERT_EQ(holders.size(), 2u);
+    EXPECT_EQ(holders[0].pid, 4100);
+    EXPECT_EQ(holders[0].name, "minicom");
+    EXPECT_EQ(holders[1].pid, 310);
+    EXPECT_EQ(holders[1].name, "picocom");
+    EXPECT_TRUE(table.LockHoldersOf(0x00, 0x19, 4).empty());
+    EXPECT_TRUE(ProcessTable("/nonexistent/proc").LockHoldersOf(0x00, 0x19, 3).empty());
+}
+
+// A pseudo-terminal's master is told by the terminal number in its descriptor's fdinfo.
+TEST(ProcessTable, RealTableSeesWhichPseudoTerminalsMasterThisProcessHolds) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(master, 0);
+    int index = -1;
+    ASSERT_EQ(ioctl(master, TIOCGPTN, &index), 0);
+    const ProcessTable table;
+    EXPECT_TRUE(table.HoldsMasterOf(getpid(), index));
+    EXPECT_FALSE(table.HoldsMasterOf(getpid(), index + 1000));
+    close(master);
+    EXPECT_FALSE(table.HoldsMasterOf(getpid(), index));
 }
 
 TEST(ProcessTable, MissingTableHasNoHolders) {

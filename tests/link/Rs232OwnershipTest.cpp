@@ -3,11 +3,13 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "ChildProcess.h"
+#include "OtherProgram.h"
 #include "PortFolder.h"
 #include "PortLock.h"
 #include "ProcessTable.h"
@@ -104,27 +107,82 @@ TEST_F(Rs232Ownership, WithoutALockFolderThePortOpensWithoutALock) {
     EXPECT_TRUE(fs::is_empty(folder.Locks()));
 }
 
-// Root's open goes through another program's exclusive mode; ours must not, nor end it.
-TEST_F(Rs232Ownership, ExclusiveHolderRefusesThePortAndKeepsItsMode) {
-    const int holder = ::open(line.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    ASSERT_GE(holder, 0);
-    ASSERT_EQ(ioctl(holder, TIOCEXCL), 0);
-    {
+// Another program on the line is named, whichever way it keeps the line to itself, and what it
+// set stays as it was; a mode that outlived its program is told as such. Root's open goes through
+// an exclusive mode; ours must not, nor end it.
+TEST_F(Rs232Ownership, AnotherProgramsHoldIsNamedAndLeftAsItWas) {
+    struct Case {
+        const char* how;
+        Kind kind;
+    };
+    const std::vector<Case> cases = {
+        {"flock", Kind::HeldByProcess},
+        {"exclusive", Kind::HeldByProcess},
+        {"exclusive-and-end", Kind::OrphanedExclusiveMode},
+    };
+    const int watcher = ::open(line.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(watcher, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        OtherProgram holder({NUVAR_LINE_HOLDER, line.SlavePath(), c.how});
+        ASSERT_EQ(holder.ReadLine(), "held");
+        const bool ends = c.kind == Kind::OrphanedExclusiveMode;
+        if (ends) {
+            ASSERT_EQ(holder.Wait(), 0);
+        }
         RS232 port;
         EXPECT_FALSE(Open(port));
         EXPECT_FALSE(port.IsOpen());
-        EXPECT_EQ(port.LastOpenFailure().kind, Kind::ExclusiveMode);
-        EXPECT_EQ(port.LastOpenFailure().device, line.SlavePath());
-        EXPECT_TRUE(IsExclusive(holder));
+        const OpenFailure& failure = port.LastOpenFailure();
+        EXPECT_EQ(failure.kind, c.kind);
+        EXPECT_EQ(failure.pid, ends ? 0 : holder.Pid());
+        EXPECT_EQ(failure.process, ends ? "" : "line_holder");
+        EXPECT_EQ(failure.device, line.SlavePath());
         EXPECT_FALSE(fs::exists(LockFile())) << "the refused open left its lock behind";
-        port.Close();
-        EXPECT_TRUE(IsExclusive(holder));
+        const bool exclusive = std::string(c.how) != "flock";
+        EXPECT_EQ(IsExclusive(watcher), exclusive);
+        EXPECT_EQ(flock(watcher, LOCK_EX | LOCK_NB) != 0, !exclusive) << "the flock was undone";
+
+        // A pseudo-terminal keeps the mode while its master is open, after its holder too.
+        holder.CloseInput();
+        holder.Wait();
+        if (exclusive) {
+            ASSERT_EQ(ioctl(watcher, TIOCNXCL), 0);
+        }
+        flock(watcher, LOCK_UN);
+        ASSERT_FALSE(IsExclusive(watcher));
+        EXPECT_TRUE(Open(port));
     }
-    EXPECT_TRUE(IsExclusive(holder));
-    ASSERT_EQ(ioctl(holder, TIOCNXCL), 0);
-    close(holder);
-    RS232 port;
-    EXPECT_TRUE(Open(port));
+    close(watcher);
+}
+
+// Openers that press at the same instant: one gets the port, and every other one names it,
+// whether the lock file or the line itself decides.
+TEST_F(Rs232Ownership, OpenersRacingForThePortNameTheOneThatGotIt) {
+    for (const bool lockFolder : {true, false}) {
+        SCOPED_TRACE(lockFolder ? "with a lock folder" : "without a lock folder");
+        ScopedEnvironment locks("NUVAR_LOCK_DIR",
+                                lockFolder ? folder.Locks() : folder.Locks() + "/missing");
+        std::vector<std::unique_ptr<OtherProgram>> openers;
+        for (int i = 0; i < 8; ++i)
+            openers.push_back(std::make_unique<OtherProgram>(
+                std::vector<std::string>{NUVAR_OPEN_PROBE, "COM1", folder.Path(), "race"}));
+        for (auto& opener : openers)
+            ASSERT_TRUE(opener->Send("!"));
+        std::vector<std::string> told;
+        int winner = 0;
+        for (auto& opener : openers) {
+            told.push_back(opener->ReadLine());
+            if (told.back() == "None - " + line.SlavePath())
+                winner = opener->Pid();
+        }
+        ASSERT_NE(winner, 0) << "nobody got the port";
+        const std::string named = "HeldByProcess - " + line.SlavePath() + " " +
+                                  std::to_string(winner) + " link_open_probe";
+        EXPECT_EQ(std::count(told.begin(), told.end(), named), 7) << testing::PrintToString(told);
+        openers.clear();
+        EXPECT_FALSE(fs::exists(LockFile()));
+    }
 }
 
 class Rs232Holders : public Rs232Ownership {
@@ -148,7 +206,7 @@ TEST_F(Rs232Holders, HoldersOfADeviceThatIsNoTerminalDoNotCount) {
     RS232 port;
     port.SetProcessTable(TableWithHolderOf("/dev/null"));
     EXPECT_FALSE(Open(port, "COM2"));
-    EXPECT_EQ(port.LastOpenFailure().kind, Kind::Other);
+    EXPECT_EQ(port.LastOpenFailure().kind, Kind::NotSerial);
     EXPECT_EQ(port.LastOpenFailure().device, "/dev/null");
     EXPECT_TRUE(fs::is_empty(folder.Locks()));
 }

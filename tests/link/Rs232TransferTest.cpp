@@ -7,13 +7,16 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "OpenDescriptors.h"
 #include "PortFolder.h"
+#include "PortLock.h"
 #include "PseudoTerminal.h"
 #include "SleepingInPoll.h"
 #include "link/Rs232.h"
@@ -140,6 +143,7 @@ TEST_F(Rs232Transfer, StopRequestEndsAWriteThatWaitsForTheLine) {
     EXPECT_GE(asked.load(), 1);
 
     port.SetStopCheck({});
+    EXPECT_FALSE(port.DeviceGone()) << "a stopped write is no lost device";
     EXPECT_GT(line.Receive(8 * 1024 * 1024, 300).size(), 0u);
     ASSERT_TRUE(port.Write("after"));
 }
@@ -244,20 +248,36 @@ TEST_F(Rs232Transfer, HangUpDuringReadFailsLongBeforeTheTimeout) {
     EXPECT_LT(elapsed, 2500);
 }
 
-// Closing a pseudo-terminal's master hangs the slave up and discards what it still held.
-TEST_F(Rs232Transfer, AfterAHangUpEveryReadAndWriteFailsAtOnce) {
-    OpenPort(5000);
-    line.CloseMaster();
-    const auto start = Clock::now();
-    bool ok = true;
-    EXPECT_EQ(ReadOnce(1, ok), "");
-    EXPECT_FALSE(ok);
-    ok = true;
-    EXPECT_EQ(ReadOnce(1, ok), "");
-    EXPECT_FALSE(ok);
-    EXPECT_FALSE(port.Write("x"));
-    EXPECT_LT(MsSince(start), 2500);
-    EXPECT_TRUE(port.IsOpen()); // the owner decides when to close
+// Closing a pseudo-terminal's master hangs the slave up and discards what it still held. The read
+// or write that meets the hang-up lets the port go at once: its descriptor and its lock file.
+TEST_F(Rs232Transfer, HangUpClosesThePortAtTheReadOrWriteThatMeetsIt) {
+    for (const bool byRead : {true, false}) {
+        SCOPED_TRACE(byRead ? "read" : "write");
+        PseudoTerminal device;
+        folder.Unlink("COM1");
+        folder.Link("COM1", device.SlavePath());
+        const std::string lockFile = folder.Locks() + "/" + PortLock::FileName(device.SlavePath());
+        const int descriptors = OpenDescriptorCount();
+        OpenPort(5000);
+        ASSERT_TRUE(std::filesystem::exists(lockFile));
+        EXPECT_FALSE(port.DeviceGone());
+        device.CloseMaster();
+        const auto start = Clock::now();
+        bool ok = true;
+        if (byRead)
+            EXPECT_EQ(ReadOnce(1, ok), "");
+        else
+            ok = port.Write("x");
+        EXPECT_FALSE(ok);
+        EXPECT_LT(MsSince(start), 2500);
+        EXPECT_TRUE(port.DeviceGone());
+        EXPECT_FALSE(port.IsOpen());
+        EXPECT_EQ(OpenDescriptorCount(), descriptors - 1) << "the master's is gone, and only it";
+        EXPECT_FALSE(std::filesystem::exists(lockFile));
+        EXPECT_EQ(ReadOnce(1, ok), "");
+        EXPECT_FALSE(ok);
+        EXPECT_FALSE(port.Write("x"));
+    }
 }
 
 TEST_F(Rs232Transfer, ClosedPortNeitherReadsNorWrites) {

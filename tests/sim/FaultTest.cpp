@@ -143,6 +143,23 @@ TEST_F(FaultTest, HangUpFailsTheReadAndRestartServesAFreshLine) {
     EXPECT_EQ(Exchange("GTBN"), "10 300\r\n");
 }
 
+// An adapter pulled while the reply is on its way: the device took the command and sent half its
+// answer, paced, then the line went. Bytes the driver still held when it went may be lost with it.
+TEST_F(FaultTest, HangUpInReplySendsHalfTheReplyThenTheLineGoes) {
+    Sim().SetPacing(9600);
+    Sim().SetFault("STBN", Fault::HangUpInReply);
+    Send("STBN 600");
+    std::string received;
+    char byte = 0;
+    unsigned count = 0;
+    while (port.Read(&byte, 1, count) && count == 1)
+        received += byte;
+    EXPECT_TRUE(Sim().HungUp());
+    EXPECT_EQ(Sim().SentBytes(), "10");
+    EXPECT_EQ(std::string("10").rfind(received, 0), 0u) << received;
+    EXPECT_EQ(Sim().Current().timeHole, 600);
+}
+
 TEST_F(FaultTest, StreamSendsBytesWithoutEndUntilTheNextLine) {
     Sim().SetStreamInterval(5);
     Sim().SetFault("GTBN", Fault::Stream);

@@ -17,7 +17,14 @@ struct FailureCase {
 
 OpenFailure Failure(OpenFailure::Kind kind, std::string device = "/dev/ttyUSB0",
                     std::string group = {}, int pid = 0, std::string process = {}) {
-    return {kind, std::move(device), std::move(group), pid, std::move(process)};
+    return {kind, std::move(device), std::move(group), pid, std::move(process), {}, {}};
+}
+
+OpenFailure SystemError(std::string error, std::string text) {
+    OpenFailure failure = Failure(OpenFailure::Kind::Other);
+    failure.error = std::move(error);
+    failure.errorText = std::move(text);
+    return failure;
 }
 
 TEST(PortFailureText, EachCauseHasItsOwnLine) {
@@ -37,6 +44,15 @@ TEST(PortFailureText, EachCauseHasItsOwnLine) {
          "Port jest używany przez inny program (a%2b, PID 7)."},
         {"ExclusiveMode", Failure(Kind::ExclusiveMode),
          "Port jest zablokowany do wyłącznego użytku przez inny program."},
+        {"OrphanedExclusiveMode", Failure(Kind::OrphanedExclusiveMode, "/dev/pts/4"),
+         "Port jest w trybie wyłącznym, choć żaden działający program go nie używa. Odłącz i "
+         "podłącz urządzenie ponownie."},
+        {"NotSerial", Failure(Kind::NotSerial, "/home/ala/plik"),
+         "/home/ala/plik nie jest portem szeregowym."},
+        {"NotSerialWithoutItsName", Failure(Kind::NotSerial, ""), ""},
+        // The system's text is in the local 8-bit encoding, whose letters differ by platform.
+        {"SystemError", SystemError("EIO", "Input/output error"),
+         "Błąd systemu: EIO (Input/output error)."},
         {"SettingsRefused", Failure(Kind::SettingsRefused),
          "Urządzenie nie przyjęło ustawień transmisji."},
         {"InUseOrNoAccess", Failure(Kind::InUseOrNoAccess, "\\\\.\\COM3"),
@@ -44,7 +60,7 @@ TEST(PortFailureText, EachCauseHasItsOwnLine) {
         {"NoDeviceWithoutItsName", Failure(Kind::NoDevice, ""), ""},
         {"NoPermissionWithoutTheDeviceName", Failure(Kind::NoPermission, "", "dialout"), ""},
         {"None", Failure(Kind::None), ""},
-        {"Other", Failure(Kind::Other), ""},
+        {"OtherWithoutTheSystemsError", Failure(Kind::Other), ""},
     };
     for (const FailureCase& c : cases)
         EXPECT_EQ(PortFailureText(c.failure), QString::fromStdString(c.line)) << c.name;

@@ -2,6 +2,9 @@
 // Linux pseudo-terminals.
 #include <gtest/gtest.h>
 
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
 #include <chrono>
 #include <string>
 #include <vector>
@@ -106,6 +109,55 @@ TEST_F(DeviceLine, ReadOnAQuietLineGivesNothingAfterTheTimeout) {
     EXPECT_EQ(received, 0u);
     EXPECT_GE(waited, wine::ShortTimeout - 10);
     EXPECT_LT(waited, wine::ShortTimeout + 1000);
+}
+
+// As on Linux, a timeout of zero or less gives what is there at once, however much was wanted.
+TEST_F(DeviceLine, ReadWithNoTimeoutGivesWhatIsThereAtOnce) {
+    for (const int32_t timeout : {0, -5}) {
+        SCOPED_TRACE(timeout);
+        ASSERT_TRUE(port.SetReadTimeout(timeout));
+        char buffer[16] = {};
+        unsigned received = 99;
+        const auto start = Clock::now();
+        ASSERT_TRUE(port.Read(buffer, sizeof buffer, received));
+        EXPECT_EQ(received, 0u);
+        EXPECT_LT(MillisecondsSince(start), wine::ShortTimeout) << "the read waited";
+        ASSERT_TRUE(port.SetReadTimeout(wine::ShortTimeout));
+        RunSteps(port, {{"GANM", "30 \r\n"}});
+    }
+}
+
+// Close puts back what open found on the port, for the next program that opens it.
+TEST_F(DeviceLine, CloseGivesThePortBackAsOpenFoundIt) {
+    port.Close();
+    const std::string device = "\\\\.\\" + name;
+    const auto comState = [&](DCB* set, DCB& got) {
+        const HANDLE handle = CreateFileA(device.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                          OPEN_EXISTING, 0, nullptr);
+        if (handle == INVALID_HANDLE_VALUE)
+            return false;
+        got.DCBlength = sizeof(DCB);
+        const bool done =
+            (set == nullptr || SetCommState(handle, set) != 0) && GetCommState(handle, &got) != 0;
+        CloseHandle(handle);
+        return done;
+    };
+    DCB found{};
+    ASSERT_TRUE(comState(nullptr, found));
+    found.BaudRate = 4800;
+    found.StopBits = TWOSTOPBITS;
+    DCB before{};
+    ASSERT_TRUE(comState(&found, before));
+    ASSERT_EQ(before.BaudRate, 4800u);
+    ASSERT_TRUE(port.Open());
+    port.Close();
+    DCB after{};
+    ASSERT_TRUE(comState(nullptr, after));
+    EXPECT_EQ(after.BaudRate, before.BaudRate);
+    EXPECT_EQ(after.StopBits, before.StopBits);
+    EXPECT_EQ(after.Parity, before.Parity);
+    EXPECT_EQ(after.ByteSize, before.ByteSize);
+    ASSERT_TRUE(port.Open());
 }
 
 TEST_F(DeviceLine, ReadOfMoreThanArrivesGivesWhatArrivedAtTheTimeout) {
@@ -244,8 +296,10 @@ TEST(Rs232Win32HangUp, ReadAfterTheDeviceHungUpFailsAndSoDoWriteAndReopen) {
     unsigned received = 0;
     EXPECT_FALSE(port.Read(&byte, 1, received));
     EXPECT_EQ(received, 0u);
+    // The read that met the hang-up let the port go.
+    EXPECT_TRUE(port.DeviceGone());
+    EXPECT_FALSE(port.IsOpen());
     EXPECT_FALSE(port.Write("EXIT\r\n"));
-    port.Close();
     EXPECT_FALSE(port.Open());
 }
 

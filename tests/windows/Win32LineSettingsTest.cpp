@@ -52,24 +52,28 @@ INSTANTIATE_TEST_SUITE_P(EveryLine, Win32Line,
                                                               38400),
                                             ::testing::Values(0, 1, 2), ::testing::Values(1, 2)));
 
-TEST(Win32Timeouts, ReadReturnsAtTheFirstByteOrAfterTheWaitAndWritesDoNotTimeOut) {
-    for (DWORD wait : {1ul, 300ul, 3000ul}) {
+// A write gives back what it sent after a slice of time, so that a stop request is looked at.
+TEST(Win32Timeouts, ReadReturnsAtTheFirstByteOrAfterTheWaitAndWritesInSlices) {
+    const DWORD waits[] = {1, 300, 3000, MAXDWORD};
+    for (const DWORD wait : waits) {
         const COMMTIMEOUTS timeouts = Win32Timeouts(wait);
         EXPECT_EQ(timeouts.ReadIntervalTimeout, MAXDWORD);
         EXPECT_EQ(timeouts.ReadTotalTimeoutMultiplier, MAXDWORD);
-        EXPECT_EQ(timeouts.ReadTotalTimeoutConstant, wait);
+        EXPECT_EQ(timeouts.ReadTotalTimeoutConstant, wait < MAXDWORD ? wait : MAXDWORD - 1);
         EXPECT_EQ(timeouts.WriteTotalTimeoutMultiplier, 0u);
-        EXPECT_EQ(timeouts.WriteTotalTimeoutConstant, 0u);
+        EXPECT_EQ(timeouts.WriteTotalTimeoutConstant, win32WriteSliceMs);
     }
 }
 
+// No wait at all, as a read timeout of zero or less asks, is a read of what is queued.
 TEST(Win32Timeouts, NoWaitReadGivesOnlyWhatIsQueued) {
-    const COMMTIMEOUTS timeouts = Win32NoWaitTimeouts();
-    EXPECT_EQ(timeouts.ReadIntervalTimeout, MAXDWORD);
-    EXPECT_EQ(timeouts.ReadTotalTimeoutMultiplier, 0u);
-    EXPECT_EQ(timeouts.ReadTotalTimeoutConstant, 0u);
-    EXPECT_EQ(timeouts.WriteTotalTimeoutMultiplier, 0u);
-    EXPECT_EQ(timeouts.WriteTotalTimeoutConstant, 0u);
+    for (const COMMTIMEOUTS timeouts : {Win32NoWaitTimeouts(), Win32Timeouts(0)}) {
+        EXPECT_EQ(timeouts.ReadIntervalTimeout, MAXDWORD);
+        EXPECT_EQ(timeouts.ReadTotalTimeoutMultiplier, 0u);
+        EXPECT_EQ(timeouts.ReadTotalTimeoutConstant, 0u);
+        EXPECT_EQ(timeouts.WriteTotalTimeoutMultiplier, 0u);
+        EXPECT_EQ(timeouts.WriteTotalTimeoutConstant, win32WriteSliceMs);
+    }
 }
 
 } // namespace

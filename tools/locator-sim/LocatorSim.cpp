@@ -47,6 +47,7 @@ std::string Spoil(Fault fault, const std::string& line, const std::string& reply
                   std::mt19937& random) {
     switch (fault) {
     case Fault::Partial:
+    case Fault::HangUpInReply:
         return reply.substr(0, reply.size() / 2);
     case Fault::Garbage: {
         std::uniform_int_distribution<int> printable(0x21, 0x7e);
@@ -121,6 +122,7 @@ struct ServeState {
     bool streaming = false;
     Clock::time_point nextStreamAt;
     bool hungUp = false;
+    bool hangUpWhenSent = false; // the line goes once `out` is all on it
 };
 
 struct LocatorSim::Impl {
@@ -131,6 +133,7 @@ struct LocatorSim::Impl {
     short WaitForWork(ServeState& state, int baud);
     bool ReadInput(ServeState& state, int baud);
     void TakeLine(ServeState& state, int baud);
+    void HangUp(ServeState& state);
     Rule TakeRule(const std::string& command);
     void Enqueue(ServeState& state, const std::string& bytes, int baud);
     void WriteDue(ServeState& state, int baud);
@@ -186,6 +189,10 @@ void LocatorSim::Impl::Serve() {
                                    : (events & (POLLHUP | POLLERR | POLLNVAL)) != 0)
             break;
         WriteDue(state, currentBaud);
+        if (state.hangUpWhenSent && state.sent >= state.out.size()) {
+            HangUp(state);
+            break;
+        }
         StreamDue(state);
     }
 }
@@ -290,19 +297,24 @@ void LocatorSim::Impl::TakeLine(ServeState& state, int currentBaud) {
         state.nextStreamAt = Clock::now() + streamInterval;
     }
     if (!rule.reply && rule.fault == Fault::HangUp) {
-        {
-            std::lock_guard lock(mutex);
-            hungUp = true; // before the close, so a client that sees the hang-up sees this too
-        }
-        master.Reset();
-        {
-            std::lock_guard lock(mutex); // LineSettings reads the line's settings through it
-            slave.Reset();
-        }
-        state.hungUp = true;
+        HangUp(state);
         return;
     }
+    state.hangUpWhenSent = !rule.reply && rule.fault == Fault::HangUpInReply;
     Enqueue(state, reply, currentBaud);
+}
+
+void LocatorSim::Impl::HangUp(ServeState& state) {
+    {
+        std::lock_guard lock(mutex);
+        hungUp = true; // before the close, so a client that sees the hang-up sees this too
+    }
+    master.Reset();
+    {
+        std::lock_guard lock(mutex); // LineSettings reads the line's settings through it
+        slave.Reset();
+    }
+    state.hungUp = true;
 }
 
 Rule LocatorSim::Impl::TakeRule(const std::string& command) {
@@ -416,7 +428,7 @@ LocatorSim::~LocatorSim() {
 bool LocatorSim::Start() {
     if (impl->thread.joinable())
         return false;
-    UniqueFd master(posix_openpt(O_RDWR | O_NOCTTY));
+    UniqueFd master(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
     char name[128];
     if (!master.Valid() || !AddFlags(master.Get(), 0, FD_CLOEXEC) || grantpt(master.Get()) != 0 ||
         unlockpt(master.Get()) != 0 || ptsname_r(master.Get(), name, sizeof name) != 0)

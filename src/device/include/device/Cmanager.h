@@ -52,6 +52,9 @@ public:
     bool IsConnected() const { return connected; }
     bool IsLoggedIn() const { return loggedIn; }
     const OpenFailure& PortFailure() const { return port.LastOpenFailure(); }
+    // The device went away during an exchange and the port is already closed; Disconnect
+    // leaves the connected state, Connect tries again.
+    bool DeviceGone() const { return port.DeviceGone(); }
     // The device took a new password in this run; the login password followed it.
     bool PasswordChanged() const { return passwordChanged; }
     // The last login was answered, and not with acceptance.

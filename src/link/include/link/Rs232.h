@@ -39,6 +39,9 @@ public:
     // Where Open looks for other processes that hold a serial device; /proc when none is set.
     void SetProcessTable(std::shared_ptr<const ProcessTable> table);
 
+    // The device went away while the port was open (a hang-up, an I/O error, its node gone): the
+    // Read or Write that found it so closed the port at once. Cleared by the next Open.
+    bool DeviceGone() const { return deviceGone; }
     // The cause of the last failed Open; Kind::None after a successful one.
     const OpenFailure& LastOpenFailure() const { return openFailure; }
 
@@ -66,6 +69,7 @@ private:
     std::size_t TakeCarried(char* buffer, std::size_t room);
     std::size_t Keep(std::string_view raw);
     bool StopRequested() const { return stopCheck && stopCheck(); }
+    void Lose(); // the device is gone: let the port go now
 
     OpenFailure openFailure;
     ParityMarkDecoder marks;
@@ -81,4 +85,5 @@ private:
     uint8_t parity = 0;
     int32_t baudRate = 9600;
     bool isOpen = false;
+    bool deviceGone = false;
 };

@@ -19,17 +19,18 @@ namespace sim {
 // its reply.
 enum class Fault {
     None,
-    Refuse,    // answers StatusRefused ("60 \r\n")
-    Silent,    // answers nothing
-    Partial,   // sends the first half of the reply (rounded down), then nothing
-    Garbage,   // puts eight random printable bytes (no space) into the reply before its CR LF
-    NulBytes,  // puts a NUL byte before every byte of the reply
-    StrayCrLf, // sends a CR LF before the reply
-    NoSpace,   // sends the status and CR LF alone ("10\r\n")
-    HangUp,    // closes the line instead of answering; nothing is served until Restart
-    Stream,    // sends '.' once every stream interval, never a CR LF, until the next line
-    Echo,      // sends the command line back, CR LF included, before the reply
-    ExtraLine, // sends one line more after the reply: the accepting status alone ("10 \r\n")
+    Refuse,        // answers StatusRefused ("60 \r\n")
+    Silent,        // answers nothing
+    Partial,       // sends the first half of the reply (rounded down), then nothing
+    Garbage,       // puts eight random printable bytes (no space) into the reply before its CR LF
+    NulBytes,      // puts a NUL byte before every byte of the reply
+    StrayCrLf,     // sends a CR LF before the reply
+    NoSpace,       // sends the status and CR LF alone ("10\r\n")
+    HangUp,        // closes the line instead of answering; nothing is served until Restart
+    Stream,        // sends '.' once every stream interval, never a CR LF, until the next line
+    Echo,          // sends the command line back, CR LF included, before the reply
+    ExtraLine,     // sends one line more after the reply: the accepting status alone ("10 \r\n")
+    HangUpInReply, // sends the first half of the reply, then closes the line as HangUp does
 };
 
 class LocatorSim {
