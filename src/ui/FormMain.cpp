@@ -26,6 +26,7 @@
 #include "ui/FormProperties.h"
 #include "ui/FormSetDeviceTransmissionParams.h"
 #include "ui/FormSetPassword.h"
+#include "ui/RegionMapWindow.h"
 #include "ui_FormMain.h"
 #include "ui_LogPage.h"
 #include "ui_RegionPage.h"
@@ -194,6 +195,8 @@ Ui::RegionPage& TFMain::RegionPage() {
             previous = next;
         }
     }
+    QWidget::setTabOrder(previous, page.BShowMap);
+    connect(page.BShowMap, &QPushButton::clicked, this, &TFMain::BShowMapClick);
     PageBuilt(ui->TSRegion);
     return page;
 }
@@ -463,6 +466,14 @@ void TFMain::SBDeleteNumberClick() {
     if (selected.isEmpty())
         return;
     delete ui->LVNumbers->takeTopLevelItem(ui->LVNumbers->indexOfTopLevelItem(selected.first()));
+}
+
+void TFMain::BShowMapClick() {
+    if (regionMap == nullptr)
+        regionMap = new RegionMapWindow(this, RegionPage());
+    regionMap->show();
+    regionMap->raise();
+    regionMap->activateWindow();
 }
 
 void TFMain::AddNumberItem(const QString& number, bool checked) {

@@ -288,6 +288,7 @@ TEST_F(MainWindowTest, TabGoesTopToBottomOnEachPage) {
     for (const char* row : {"N", "S", "W", "E"})
         for (const char* control : {"EDegree", "EMinutes", "ESeconds", "CBDirection"})
             region.push_back(std::string(control) + row);
+    region.push_back("BShowMap");
     Form().PCMain->setCurrentIndex(2);
     EXPECT_EQ(FocusChain(Form().TSRegion, Region().EDegreeN), region);
 }
@@ -311,7 +312,7 @@ TEST_F(MainWindowTest, PagesShownLaterJoinTheTabOrderInPlaceAndShowAtOnce) {
         for (const char* control : {"EDegree", "EMinutes", "ESeconds", "CBDirection"})
             expected.push_back(std::string(control) + row);
     // The page control, whose tabs take its focus, closes the circle.
-    for (const char* name : {"BBLoad", "BBSave", "PCMain"})
+    for (const char* name : {"BShowMap", "BBLoad", "BBSave", "PCMain"})
         expected.push_back(name);
     QTabBar* tabs = Form().PCMain->findChild<QTabBar*>();
     ASSERT_NE(tabs, nullptr);

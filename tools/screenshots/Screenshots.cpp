@@ -10,7 +10,9 @@
 #include "platform/qt/QtText.h"
 #include "ui/FormAddNumber.h"
 #include "ui/FormMain.h"
+#include "ui/RegionMapWindow.h"
 #include "ui_FormMain.h"
+#include "ui_RegionPage.h"
 
 #include <QApplication>
 #include <QTabWidget>
@@ -23,6 +25,22 @@ int PrintBox(const std::string& text, const std::string& title, unsigned) {
     std::fprintf(stderr, "box \"%s\": %s\n", platform::FromCp1250(title).toStdString().c_str(),
                  platform::FromCp1250(text).toStdString().c_str());
     return platform::AnswerOk;
+}
+
+// The region's map as read, and with the north edge typed south of the south edge.
+bool MapShots(TFMain& window, const QString& folder) {
+    window.RegionPage().BShowMap->click();
+    auto* map = window.findChild<RegionMapWindow*>();
+    if (map == nullptr)
+        return false;
+    map->resize(720, 560);
+    QApplication::processEvents();
+    bool saved = map->grab().save(folder + "/region-map.png");
+    window.RegionPage().EDegreeN->setText(QStringLiteral("48"));
+    QApplication::processEvents();
+    saved = map->grab().save(folder + "/region-map-wrong-way.png") && saved;
+    window.RegionPage().EDegreeN->setText(QStringLiteral("54"));
+    return saved;
 }
 } // namespace
 
@@ -59,6 +77,7 @@ int main(int argc, char** argv) {
         QApplication::processEvents();
         saved = window.grab().save(folder + "/" + names[page]) && saved;
     }
+    saved = MapShots(window, folder) && saved;
     FAddNumber = nullptr;
     return saved ? 0 : 1;
 }

@@ -21,6 +21,7 @@ class RegionPage;
 class ChangeMarks;
 class LogFile;
 class ProfileCommands;
+class RegionMapWindow;
 
 class TFMain : public QMainWindow, public ILogSink {
     Q_OBJECT
@@ -63,6 +64,8 @@ public slots:
     void MMMainExportClick();
     void MMMainImportClick();
     void MMMainSaveLogClick();
+    // Opens the region's map beside the window, or brings it to the front.
+    void BShowMapClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -90,6 +93,7 @@ private:
     std::unique_ptr<ChangeMarks> changeMarks;
     std::unique_ptr<ProfileCommands> profile;
     std::unique_ptr<LogFile> logFile;
+    RegionMapWindow* regionMap = nullptr; // made when first asked for, a child of the window
     QStringList pendingLines;
     QTimer logFlush;
     bool centred = false;
