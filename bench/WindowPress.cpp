@@ -1,5 +1,6 @@
 // What a user waits for, from outside: the program and the simulated locator each run as a process
-// of their own, on the X server of DISPLAY; the menu's Connect, Write and Disconnect are pressed
+// of their own, on the X server of DISPLAY; the program's line rate is set to the simulator's
+// pace in its settings dialog, and the menu's Connect, Write and Disconnect are pressed
 // with the keyboard through the server's test extension, as a user presses them. A press runs to
 // the last byte the simulator put on the line, which the simulator's own timestamps give. Beside
 // it, on the same line, a client on one thread with no window sends the same lines and reads each
@@ -203,6 +204,8 @@ constexpr Menu Connect{0, 'p'};
 constexpr Menu Write{1, 'z'};
 constexpr Menu Disconnect{0, 'r'};
 constexpr uint32_t KeysymRight = 0xff53;
+constexpr uint32_t KeysymTab = 0xff09;
+constexpr uint32_t KeysymReturn = 0xff0d;
 
 // Opens the menu, presses the item, and waits for the line to be done; gives the press's moment.
 bool Press(bench::XKeyboard& keyboard, Simulator& sim, Menu menu, std::vector<Line>& lines,
@@ -218,6 +221,28 @@ bool Press(bench::XKeyboard& keyboard, Simulator& sim, Menu menu, std::vector<Li
     std::this_thread::sleep_for(std::chrono::milliseconds(MenuOpenMs));
     pressNs = Ns(keyboard.Key(menu.item));
     return sim.AwaitDone(lines);
+}
+
+// The program's line rate set to the simulator's pace, as a user sets it: "Ustawienia programu"
+// in the second menu, Tab to the rate, its first digit picks it, Enter presses OK.
+bool SetLineRate(bench::XKeyboard& keyboard, int baud) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(SettleMs));
+    keyboard.Click();
+    std::this_thread::sleep_for(std::chrono::milliseconds(MenuOpenMs));
+    keyboard.Key(KeysymRight);
+    std::this_thread::sleep_for(std::chrono::milliseconds(MenuOpenMs));
+    keyboard.Key('g');
+    const xcb_window_t dialog = keyboard.FindWindow("Ustawienia połączenia", 5000);
+    if (dialog == 0)
+        return false;
+    keyboard.Focus(dialog);
+    std::this_thread::sleep_for(std::chrono::milliseconds(MenuOpenMs));
+    for (int i = 0; i < 3; ++i)
+        keyboard.Key(KeysymTab);
+    keyboard.Key(static_cast<uint32_t>(std::to_string(baud).front()));
+    keyboard.Key(KeysymReturn);
+    std::this_thread::sleep_for(std::chrono::milliseconds(SettleMs));
+    return true;
 }
 
 bool RunAt(const std::string& program, const std::string& simulatorProgram, int baud, int runs,
@@ -249,11 +274,12 @@ bool RunAt(const std::string& program, const std::string& simulatorProgram, int 
                          "NUVAR_PORT_DETECTION=off", "QT_QPA_PLATFORM=xcb"});
     const xcb_window_t shown = keyboard.FindWindow("Nuvar - Konfigurator", 20000);
     // The pointer rests on the title of the first menu, near its start.
-    if (shown == 0 || !keyboard.PointAt(shown, 12, 8))
+    if (shown == 0 || !keyboard.PointAt(shown, 12, 8) || !SetLineRate(keyboard, baud))
         return false;
     PortMap::Instance().SetFolder(folder);
     PortMap::Instance().SetDetectionSource({});
     CConnOptions options;
+    options.baudRate = baud;
     RS232 floorPort;
     if (!floorPort.Configure(options.port, options.baudRate, options.parity, options.stopBits,
                              options.timeout))

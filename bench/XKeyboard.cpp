@@ -86,10 +86,13 @@ bool XKeyboard::PointAt(xcb_window_t window, int x, int y) {
         return false;
     xcb_test_fake_input(connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, place->dst_x,
                         place->dst_y, 0);
-    // With no window manager nothing gives the window the keyboard, as a click on it would.
+    Focus(window);
+    return true;
+}
+
+void XKeyboard::Focus(xcb_window_t window) {
     xcb_set_input_focus(connection, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
     Sync();
-    return true;
 }
 
 void XKeyboard::Click() {

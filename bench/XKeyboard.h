@@ -22,6 +22,8 @@ public:
     xcb_window_t FindWindow(const std::string& title, int timeoutMs);
     // Puts the pointer at that point of the window, and gives the window the keyboard.
     bool PointAt(xcb_window_t window, int x, int y);
+    // Gives the window the keyboard, as a click on it would with no window manager.
+    void Focus(xcb_window_t window);
     // A click of the first button where the pointer is.
     void Click();
     // Presses the key of that keysym and lets it go; gives the moment the press was sent.
