@@ -1,7 +1,7 @@
 // What a user waits for, from outside: the program and the simulated locator each run as a process
 // of their own, on the X server of DISPLAY; the program's line rate is set to the simulator's
-// pace in its settings dialog, and the menu's Connect, Write and Disconnect are pressed
-// with the keyboard through the server's test extension, as a user presses them. A press runs to
+// pace in its settings dialog, and the menu's Connect, Write and Disconnect are pressed with a
+// click and a key through the server's test extension, as a user presses them. A press runs to
 // the last byte the simulator put on the line, which the simulator's own timestamps give. Beside
 // it, on the same line, a client on one thread with no window sends the same lines and reads each
 // reply up to its CR LF with the program's serial code: the floor.
