@@ -12,6 +12,8 @@ SetCompressor /SOLID zlib
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Nuvar-Konfigurator"
 
 Name "${NAME}"
+; The line above the buttons, in place of the installer tool's own.
+BrandingText "${NAME} ${VERSION}"
 OutFile "${OUTFILE}"
 InstallDir "$PROGRAMFILES64\Nuvar-Konfigurator"
 InstallDirRegKey HKLM "${UNINSTALL_KEY}" "InstallLocation"

@@ -22,6 +22,19 @@ bool PrintedBelowTen(const std::string& printed, char separator) {
 }
 } // namespace
 
+// The letter, the degree digits, two digits of minutes, the point and four decimals.
+bool CBoundary::TextFits(const std::string& text, const TextForm& form) {
+    const size_t minutesAt = 1 + static_cast<size_t>(form.degreeDigits);
+    const size_t pointAt = minutesAt + PointInMinutes;
+    if (text.size() != minutesAt + MinutesWidth ||
+        (text[0] != form.letters[0] && text[0] != form.letters[1]) || text[pointAt] != '.')
+        return false;
+    for (size_t i = 1; i < text.size(); ++i)
+        if (i != pointAt && (text[i] < '0' || text[i] > '9'))
+            return false;
+    return true;
+}
+
 void CBoundary::ReadText(const std::string& text, const TextForm& form) {
     const size_t minutesAt = 1 + static_cast<size_t>(form.degreeDigits);
     if (text.size() != minutesAt + MinutesWidth || text[minutesAt + PointInMinutes] != '.' ||

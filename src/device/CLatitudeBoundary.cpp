@@ -14,3 +14,7 @@ void CLatitudeBoundary::FromText(const std::string& text) {
 std::string CLatitudeBoundary::ToText() const {
     return WriteText(LatitudeForm);
 }
+
+bool CLatitudeBoundary::FitsText(const std::string& text) const {
+    return TextFits(text, LatitudeForm);
+}

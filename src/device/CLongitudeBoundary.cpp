@@ -14,3 +14,7 @@ void CLongitudeBoundary::FromText(const std::string& text) {
 std::string CLongitudeBoundary::ToText() const {
     return WriteText(LongitudeForm);
 }
+
+bool CLongitudeBoundary::FitsText(const std::string& text) const {
+    return TextFits(text, LongitudeForm);
+}

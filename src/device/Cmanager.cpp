@@ -35,6 +35,7 @@ bool CManager::Connect() {
     // Whatever the device sent before the port was ours answers nothing we will send.
     discardedUnlogged = port.DiscardInput();
     lineUnsettled = false;
+    loginUnconfirmed = false;
     lastCommand.clear();
     connected = true;
     loggedIn = false;

@@ -8,6 +8,7 @@
 #include "platform/TThread.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <utility>
@@ -37,6 +38,16 @@ const std::string& DiscardNote() {
         platform::Utf8ToCp1250("Odrzucono bajty odebrane przed poleceniem: ");
     return note;
 }
+
+// The opening words of a refusal note, for the single commands, the read and the write.
+const std::string& NotePrefix(int kind) {
+    static const std::array<std::string, 3> prefixes = {
+        platform::Utf8ToCp1250("Urządzenie odpowiedziało:\n\t"),
+        platform::Utf8ToCp1250("Na pobranie  urządzenie odpowiedziało:\n\t"),
+        platform::Utf8ToCp1250("Na zapis  urządzenie odpowiedziało:\n\t"),
+    };
+    return prefixes.at(static_cast<std::size_t>(kind));
+}
 } // namespace
 
 bool CManager::SendCommand(const std::string& line) {
@@ -45,23 +56,79 @@ bool CManager::SendCommand(const std::string& line) {
     if (line.find_first_of("\r\n") != std::string::npos)
         return false;
     // What is still on the line belongs to no command of ours: it would become this reply.
+    // After a reply of this operation it may also be that reply's own answer, with the reply
+    // taken belonging to another command: then no further command goes out.
     if (lineUnsettled && !WaitForQuietLine(discardedUnlogged))
         return false;
     discardedUnlogged += port.DiscardInput();
-    if (discardedUnlogged > 0)
-        Log(DiscardNote() + std::to_string(std::exchange(discardedUnlogged, 0)));
+    if (discardedUnlogged > 0) {
+        LogDropped(std::exchange(discardedUnlogged, 0));
+        if (replyTaken) {
+            LoseStep(true);
+            return false;
+        }
+    }
     Log(shown_text::MaskPasswordLine(line));
     lastCommand = line;
     lineUnsettled = true;
     const std::string framed = line + "\r\n";
-    const bool written = port.Write(framed);
-    lineSentAt = std::chrono::steady_clock::now() +
-                 std::chrono::milliseconds(WireMilliseconds(framed.size(), port.BaudRate()));
-    return written;
+    // The line cannot reach the device sooner than its bytes take from the start of the write.
+    lineSentAt = std::chrono::steady_clock::now() + WireTime(framed.size(), port.BaudRate());
+    ++linesWritten;
+    return port.Write(framed);
+}
+
+void CManager::LogDropped(std::size_t count) {
+    if (count > 0)
+        Log(DiscardNote() + std::to_string(count));
+}
+
+CManager::Operation::Operation(CManager& manager, ReplyLog replyLog) : manager(manager) {
+    manager.doubt = Doubt{};
+    manager.inOperation = true;
+    manager.replyTaken = std::exchange(manager.loginUnconfirmed, false);
+    manager.lastReplyMisfit = false;
+    manager.stepLost = false;
+    manager.lostAtPrevious = false;
+    manager.holdReplyLog = replyLog == ReplyLog::Held;
+}
+
+// A command sent on its own afterwards is no step of an operation.
+CManager::Operation::~Operation() {
+    manager.inOperation = false;
+    manager.replyTaken = false;
+    manager.holdReplyLog = false;
+}
+
+void CManager::LoseStep(bool atPrevious) {
+    if (stepLost)
+        return;
+    stepLost = true;
+    lostAtPrevious = atPrevious;
+}
+
+bool CManager::CheckMisfit() {
+    std::size_t dropped = 0;
+    const bool waited = WaitForQuietLine(dropped);
+    lineUnsettled = !waited;
+    LogDropped(dropped);
+    if (dropped > 0)
+        LoseStep(false);
+    else if (lastReplyMisfit)
+        LoseStep(true);
+    lastReplyMisfit = true;
+    return waited;
 }
 
 int32_t CManager::QuietMilliseconds(int32_t baudRate) {
     return std::max(QuietMinimumMs, WireMilliseconds(QuietByteTimes, baudRate));
+}
+
+std::chrono::microseconds CManager::WireTime(std::size_t bytes, int32_t baudRate) {
+    if (baudRate <= 0)
+        return {};
+    return std::chrono::microseconds(static_cast<int64_t>(bytes) * BitsPerByte * 1'000'000 /
+                                     baudRate);
 }
 
 int32_t CManager::WireMilliseconds(std::size_t bytes, int32_t baudRate) {
@@ -96,6 +163,7 @@ bool CManager::WaitForQuietLine(std::size_t& discarded) {
 bool CManager::ReceiveReply(std::string& reply) {
     std::string gathered;
     gathered.reserve(64);
+    bool begunEarly = false;
     for (;;) {
         if (StopRequested())
             return false;
@@ -108,6 +176,8 @@ bool CManager::ReceiveReply(std::string& reply) {
             LogReceived(gathered);
             return false;
         }
+        if (gathered.empty())
+            begunEarly = std::chrono::steady_clock::now() < lineSentAt;
         gathered.push_back(byte);
         // Only the newest byte can complete the first CR LF.
         if (!EndsWithCrLf(gathered))
@@ -117,11 +187,44 @@ bool CManager::ReceiveReply(std::string& reply) {
             gathered.clear();
             continue;
         }
+        // A line that began before the device could have had the command answers something
+        // earlier, and the reply follows it. A line with nothing after it is the reply all the
+        // same: a pseudo-terminal carries bytes faster than their baud rate. There the two lines
+        // cannot be told apart, so the reply is in doubt, with the one before it if it was
+        // taken in this operation.
+        if (begunEarly) {
+            bool failed = false;
+            if (ByteFollows(byte, failed)) {
+                LogDropped(gathered.size());
+                LoseStep(replyTaken);
+                gathered.assign(1, byte);
+                begunEarly = std::chrono::steady_clock::now() < lineSentAt;
+                continue;
+            }
+            if (failed)
+                return false;
+        }
         LogReply(gathered);
         reply = gathered;
         lineUnsettled = ParseReply(reply, false, nullptr) == 0;
+        replyTaken = inOperation;
+        loginUnconfirmed = loginUnconfirmed && inOperation;
         return true;
     }
+}
+
+// Waits for one more byte until the line has been quiet for QuietMilliseconds after the command
+// could have reached the device. `failed` tells a stop request or a failed read from a quiet line.
+bool CManager::ByteFollows(char& byte, bool& failed) {
+    using namespace std::chrono;
+    const int32_t usual = port.ReadTimeout();
+    const auto stillSending = ceil<milliseconds>(lineSentAt - steady_clock::now()).count();
+    const int32_t wait = QuietMilliseconds(port.BaudRate()) +
+                         static_cast<int32_t>(std::max<int64_t>(stillSending, 0));
+    unsigned received = 0;
+    failed = StopRequested() || !port.SetReadTimeout(wait) || !port.Read(&byte, 1, received);
+    failed = !port.SetReadTimeout(usual) || failed;
+    return !failed && received == 1;
 }
 
 bool CManager::IsEcho(const std::string& line) const {
@@ -157,13 +260,16 @@ int32_t CManager::ParseReply(const std::string& reply, bool collect,
     return status;
 }
 
-std::string CManager::WithoutPasswords(const std::string& text) const {
-    return shown_text::MaskPasswords(text,
-                                     {options.password, editConf.password, deviceConf.password});
+std::string CManager::Shown(const std::string& line) const {
+    if (shown_text::IsPasswordLine(line))
+        return shown_text::MaskPasswordLine(line);
+    if (shown_text::IsPasswordLine(lastCommand))
+        return shown_text::MaskAnswer(line);
+    return line;
 }
 
 void CManager::LogReceived(const std::string& line) {
-    Log(shown_text::MaskPasswordLine(line));
+    Log(Shown(line));
 }
 
 void CManager::LogReply(const std::string& line) {
@@ -172,8 +278,8 @@ void CManager::LogReply(const std::string& line) {
         return;
     }
     FlushHeldLog();
-    const std::string text = shown_text::MaskPasswordLine(line);
-    logLine = shown_text::BoundForLog(WithoutPasswords(text), text.size());
+    const std::string text = Shown(line);
+    logLine = shown_text::BoundForLog(text, text.size());
     replyLogHeld = true;
 }
 
@@ -189,7 +295,7 @@ void CManager::FlushHeldLog() {
 
 void CManager::Log(const std::string& text) {
     FlushHeldLog();
-    logLine = shown_text::BoundForLog(WithoutPasswords(text), text.size());
+    logLine = shown_text::BoundForLog(text, text.size());
     if (worker != nullptr)
         worker->Synchronize([this] { AppendLogLine(); });
     else
@@ -224,9 +330,8 @@ bool CManager::Exchange(const std::string& line, std::string& reply) {
     return SendCommand(line) && ReceiveReply(reply);
 }
 
-void CManager::AppendNote(std::string& report, const std::string& prefix,
-                          const std::string& reply) const {
-    report += prefix;
-    report += shown_text::BoundForNote(WithoutPasswords(shown_text::MaskPasswordLine(reply)));
+void CManager::AppendNote(std::string& report, NoteFor kind, const std::string& reply) const {
+    report += NotePrefix(static_cast<int>(kind));
+    report += shown_text::BoundForNote(Shown(reply));
     report += '\n';
 }

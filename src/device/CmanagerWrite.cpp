@@ -2,7 +2,6 @@
 // the device.
 #include "device/Cmanager.h"
 
-#include "platform/Cp1250.h"
 #include "platform/DecimalSeparator.h"
 
 #include <array>
@@ -122,36 +121,74 @@ constexpr std::array<WriteRow, 12> writeRows{{
     {-1, 12, PasswordLine, CopyPassword, true},
 }};
 
-const std::string& RefusalPrefix() {
-    static const std::string prefix =
-        platform::Utf8ToCp1250("Na zapis  urządzenie odpowiedziało:\n\t");
-    return prefix;
-}
+constexpr std::size_t TransmissionRow = 10;
+constexpr std::size_t PasswordRow = 11;
 } // namespace
 
+// Replies that may belong to other commands end the write: from the first row whose answer is
+// in doubt on, the record of the device goes back to what it held before.
 bool CManager::WriteAll(std::string& report) {
     if (!loggedIn)
         return false;
-    // Each reply is followed by its step, which carries its log line; a command's line and
-    // anything else logged hand over on their own as before.
-    holdReplyLog = true;
-    struct Release {
-        CManager& manager;
-        ~Release() { manager.holdReplyLog = false; }
-    } release{*this};
-    for (const WriteRow& row : writeRows) {
+    const Operation operation(*this, Operation::ReplyLog::Held);
+    const CDeviceConf before = deviceConf;
+    const std::string passwordBefore = options.password;
+    const bool passwordChangedBefore = passwordChanged;
+    // The rows from the one whose answer is in doubt up to the last one sent.
+    auto forget = [&](std::size_t at, bool sent) {
+        const std::size_t first = lostAtPrevious && at > 0 ? at - 1 : at;
+        ForgetWrite(first, sent ? at : first, before, passwordBefore, passwordChangedBefore);
+    };
+    for (std::size_t at = 0; at < writeRows.size(); ++at) {
+        const WriteRow& row = writeRows[at];
+        const std::size_t written = linesWritten;
         std::string reply;
-        if (!Exchange(row.build(editConf, row.index), reply))
+        const bool answered = Exchange(row.build(editConf, row.index), reply);
+        if (stepLost) {
+            forget(at, linesWritten > written);
             return false;
-        if (ParseReply(reply, false, nullptr) == StatusAccepted) {
+        }
+        if (!answered)
+            return false;
+        const int32_t status = ParseReply(reply, false, nullptr);
+        if (status == StatusAccepted) {
             row.copy(editConf, deviceConf, row.index);
             if (row.setsPassword)
                 FollowDevicePassword();
-        } else
-            AppendNote(report, RefusalPrefix(), reply);
+            ReplyFitted();
+        } else {
+            AppendNote(report, NoteFor::Write, reply);
+            if (status != 0)
+                ReplyFitted();
+            else if (!CheckMisfit())
+                return false;
+            if (stepLost) {
+                forget(at, true);
+                return false;
+            }
+        }
         StepProgress(row.progress);
     }
-    return true;
+    // The last answer counts only once nothing follows it.
+    std::size_t dropped = 0;
+    const bool quiet = WaitForQuietLine(dropped);
+    LogDropped(dropped);
+    if (dropped > 0) {
+        ForgetWrite(PasswordRow, PasswordRow, before, passwordBefore, passwordChangedBefore);
+        return false;
+    }
+    return quiet;
+}
+
+void CManager::ForgetWrite(std::size_t firstRow, std::size_t lastRow, const CDeviceConf& before,
+                           const std::string& passwordBefore, bool passwordChangedBefore) {
+    for (std::size_t at = firstRow; at < writeRows.size(); ++at)
+        writeRows[at].copy(before, deviceConf, writeRows[at].index);
+    options.password = passwordBefore;
+    passwordChanged = passwordChangedBefore;
+    doubt.in = Doubt::In::Write;
+    doubt.transmission = firstRow <= TransmissionRow && TransmissionRow <= lastRow;
+    doubt.password = firstRow <= PasswordRow && PasswordRow <= lastRow;
 }
 
 // The device now holds the edited password: a later read keeps it, and the next login sends it.

@@ -3,7 +3,6 @@
 
 #include "platform/Cp1250.h"
 
-#include <algorithm>
 #include <string_view>
 
 namespace shown_text {
@@ -19,8 +18,12 @@ const std::string& Ellipsis() {
 }
 } // namespace
 
+bool IsPasswordLine(const std::string& line) {
+    return StartsWith(line, "PASS ") || StartsWith(line, "SPAS ");
+}
+
 std::string MaskPasswordLine(const std::string& line) {
-    if (!StartsWith(line, "PASS ") && !StartsWith(line, "SPAS "))
+    if (!IsPasswordLine(line))
         return line;
     std::string masked = line.substr(0, 5) + Mask;
     if (line.size() >= 7 && line.compare(line.size() - 2, 2, "\r\n") == 0)
@@ -28,20 +31,17 @@ std::string MaskPasswordLine(const std::string& line) {
     return masked;
 }
 
-std::string MaskPasswords(std::string text, std::vector<std::string> passwords) {
-    std::erase_if(passwords, [](const std::string& password) {
-        return password.size() < ShortestMaskedPassword;
-    });
-    std::stable_sort(
-        passwords.begin(), passwords.end(),
-        [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
-    const std::string_view mask = Mask;
-    for (const std::string& password : passwords) {
-        for (std::size_t at = text.find(password); at != std::string::npos;
-             at = text.find(password, at + mask.size()))
-            text.replace(at, password.size(), mask);
-    }
-    return text;
+std::string MaskAnswer(const std::string& line) {
+    const bool framed = line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") == 0;
+    const std::size_t end = framed ? line.size() - 2 : line.size();
+    std::size_t kept = 0;
+    while (kept < end && line[kept] >= '0' && line[kept] <= '9')
+        ++kept;
+    if (kept < end && line[kept] == ' ')
+        ++kept;
+    if (kept == end)
+        return line;
+    return line.substr(0, kept) + Mask + line.substr(end);
 }
 
 std::string BoundForLog(std::string text, std::size_t fullLength) {

@@ -64,21 +64,42 @@ void CContactThread::RunOperation(bool (CManager::*operation)(std::string& repor
     ShowOutcome(succeeded, report);
 }
 
+namespace {
+// What the failure box adds when the replies went out of step with the commands.
+std::string DoubtLines(const CManager::Doubt& doubt) {
+    using In = CManager::Doubt::In;
+    if (doubt.in == In::Read)
+        return platform::Utf8ToCp1250("\nOdpowiedzi urządzenia przestały pasować do poleceń.");
+    if (doubt.in != In::Write)
+        return {};
+    std::string lines = "\nUstawienia urządzenia są nieznane. Odczytaj je ponownie.";
+    // The two settings that the modified check does not compare are named.
+    if (doubt.transmission && doubt.password)
+        lines += "\nNie wiadomo, czy urządzenie przyjęło parametry transmisji i hasło.";
+    else if (doubt.transmission)
+        lines += "\nNie wiadomo, czy urządzenie przyjęło parametry transmisji.";
+    else if (doubt.password)
+        lines += "\nNie wiadomo, czy urządzenie przyjęło hasło.";
+    return platform::Utf8ToCp1250(lines);
+}
+} // namespace
+
 void CContactThread::ShowOutcome(bool succeeded, const std::string& report) {
     static const std::string title = platform::Utf8ToCp1250("Błąd danych");
-    static const std::string failure =
-        platform::Utf8ToCp1250("Wystąpił błąd podczas wysyłania danych.");
     static const std::string gone = platform::Utf8ToCp1250("Urządzenie zostało odłączone.");
     if (succeeded && report.empty()) {
         return;
     }
+    // A device that went away is said right under the first line.
+    const std::string failure = platform::Utf8ToCp1250("Wystąpił błąd podczas wysyłania danych.") +
+                                (manager->DeviceGone() ? "\n" + gone : std::string()) +
+                                DoubtLines(manager->LastDoubt());
     Synchronize([&] {
         if (succeeded) {
             platform::ShowBox("Log:\n\n" + report, title,
                               platform::BoxIconWarning | platform::BoxOk);
         } else {
-            platform::ShowBox(manager->DeviceGone() ? failure + "\n" + gone : failure, title,
-                              platform::BoxIconError | platform::BoxOk);
+            platform::ShowBox(failure, title, platform::BoxIconError | platform::BoxOk);
         }
     });
 }

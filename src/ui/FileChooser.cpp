@@ -1,5 +1,7 @@
 #include "FileChooser.h"
 
+#include "platform/qt/FocusReturn.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
 #include <utility>
@@ -11,6 +13,7 @@ FileChooser::Handler& CurrentHandler() {
 }
 
 QString RunDialog(QWidget* parent, const FileRequest& request) {
+    const platform::FocusReturn focus(parent);
     const std::unique_ptr<QFileDialog> dialog = FileChooser::MakeDialog(parent, request);
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return {};

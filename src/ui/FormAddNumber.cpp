@@ -1,6 +1,7 @@
 // The dialog in which the user types one authorised telephone number.
 #include "ui/FormAddNumber.h"
 
+#include "FieldWidth.h"
 #include "device/DeviceRules.h"
 #include "ui_FormAddNumber.h"
 
@@ -25,6 +26,8 @@ TFAddNumber::TFAddNumber(QWidget* owner)
     // Only ASCII digits get in, whether typed or pasted; editing keys work as usual.
     ui->ENumber->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), ui->ENumber));
+    // A whole number in view, whatever the font.
+    FieldWidth::Fit(ui->ENumber, QStringLiteral("48123456789"), FieldWidth::Kind::AtLeast);
     ConnectButtons(ui->BitBtn1, nullptr);
     NameInputsFromLabels();
     FixSize();

@@ -2,10 +2,12 @@
 // transfer between the settings pages and the manager's edited configuration.
 #include "ui/FormMain.h"
 
+#include "AccessibleName.h"
 #include "AltLetterFilter.h"
 #include "ChangeMarks.h"
 #include "ChangedGroups.h"
 #include "ConfRefusal.h"
+#include "FieldWidth.h"
 #include "LogFile.h"
 #include "PageControls.h"
 #include "PortFailureText.h"
@@ -18,6 +20,7 @@
 #include "platform/DecimalSeparator.h"
 #include "platform/MessageBox.h"
 #include "platform/NumberText.h"
+#include "platform/qt/FocusReturn.h"
 #include "platform/qt/QtMessageBox.h"
 #include "platform/qt/QtPictures.h"
 #include "platform/qt/QtSynchronize.h"
@@ -39,6 +42,7 @@
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QStyle>
+#include <QTabBar>
 #include <QWindow>
 #include <array>
 #include <initializer_list>
@@ -68,6 +72,11 @@ QWidget* TabStopBefore(QWidget* widget) {
     while (before != widget && !(before->focusPolicy() & Qt::TabFocus))
         before = before->previousInFocusChain();
     return before;
+}
+
+// The seconds of a corner as the page shows them, with the three decimals the device keeps.
+QString LongestSeconds() {
+    return platform::FromCp1250(platform::DoubleToText(59.999, 3, platform::DecimalSeparator()));
 }
 
 bool ToInt(const QLineEdit* edit, int32_t& value) {
@@ -110,20 +119,26 @@ void TFMain::SetUpControls() {
     QTreeWidget* list = ui->LVNumbers;
     list->header()->setSectionsClickable(false);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // Exactly the three slots the device has, measured on a real row with its check box.
-    AddNumberItem(QStringLiteral("48600100200"), true);
-    const QSize row = list->sizeHintForIndex(list->model()->index(0, 0));
-    delete list->takeTopLevelItem(0);
+    ui->PBottom->setMaximumHeight(QWIDGETSIZE_MAX);
+    FitListAndCount();
+    FieldWidth::Fit(ui->ETimeHole, QString::number(MaxTimeHole));
+}
+
+// Exactly the three slots the device has, measured on a row of the longest number with its
+// check box, and two lines for the count under the pages; measured again when the font changes.
+void TFMain::FitListAndCount() {
+    QTreeWidget* list = ui->LVNumbers;
+    auto* probe = new QTreeWidgetItem(list, QStringList{QString(NumberLength, QLatin1Char('8'))});
+    probe->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+    probe->setCheckState(0, Qt::Checked);
+    const QSize row =
+        list->sizeHintForIndex(list->model()->index(list->indexOfTopLevelItem(probe), 0));
+    delete probe;
     const int frame = 2 * list->frameWidth();
     list->setFixedSize(row.width() + frame + 16, maxNumbers * row.height() + frame + 2);
     // The count of changed fields under the pages may take two lines; with a large font the
     // bottom panel grows to hold them.
     ui->LChanges->setMinimumHeight(2 * ui->LChanges->fontMetrics().lineSpacing());
-    ui->PBottom->setMaximumHeight(QWIDGETSIZE_MAX);
-    // Room for the longest time and a digit more.
-    ui->ETimeHole->setFixedWidth(
-        QFontMetrics(ui->ETimeHole->font()).horizontalAdvance(QString::number(MaxTimeHole) + u'0') +
-        16);
 }
 
 void TFMain::SetUpPictures() {
@@ -139,6 +154,11 @@ void TFMain::SetUpPictures() {
 
 void TFMain::SetUpAccessibleNames() {
     ui->LVNumbers->setAccessibleName(QString::fromUtf8("Numery autoryzowane"));
+    // The page tabs are a Tab stop of their own, between the buttons and the first page's
+    // controls; the page control hands its focus to them. Qt announces the tab bar by its current
+    // tab, the page control by this name.
+    for (QWidget* pages : std::initializer_list<QWidget*>{ui->PCMain, ui->PCMain->tabBar()})
+        pages->setAccessibleName(QStringLiteral("Strony"));
 }
 
 Ui::LogPage& TFMain::LogPage() {
@@ -175,10 +195,10 @@ Ui::RegionPage& TFMain::RegionPage() {
     QWidget* previous = ui->ETimeHole;
     for (size_t i = 0; i < rows.size(); ++i) {
         const CornerRow& controls = rows[i];
-        const QFontMetrics edit(controls.degrees->font());
-        controls.degrees->setFixedWidth(edit.horizontalAdvance(QStringLiteral("1800")) + 14);
-        controls.minutes->setFixedWidth(edit.horizontalAdvance(QStringLiteral("600")) + 14);
-        controls.seconds->setFixedWidth(edit.horizontalAdvance(QStringLiteral("59,9990")) + 14);
+        // Every row as wide as the longitude's, so that the columns line up.
+        FieldWidth::Fit(controls.degrees, QString::number(MaxLongitudeDegrees));
+        FieldWidth::Fit(controls.minutes, QStringLiteral("59"));
+        FieldWidth::Fit(controls.seconds, LongestSeconds());
         const QString row = CornerRowName(static_cast<int>(i));
         controls.degrees->setAccessibleName(row + QStringLiteral(" stopnie"));
         controls.minutes->setAccessibleName(row + QStringLiteral(" minuty"));
@@ -186,7 +206,7 @@ Ui::RegionPage& TFMain::RegionPage() {
         // On Linux a list is announced by its current item, whatever name it has: the row label
         // and the description say which row it belongs to.
         const QString hemisphere = row + QString::fromUtf8(" półkula");
-        controls.direction->setAccessibleName(hemisphere);
+        SetAccessibleName(controls.direction, hemisphere);
         controls.direction->setAccessibleDescription(hemisphere);
         controls.label->setBuddy(controls.direction);
         for (QWidget* next : std::initializer_list<QWidget*>{
@@ -270,6 +290,16 @@ void TFMain::FixSize() {
     setFixedSize(sizeHint().expandedTo(minimumSizeHint()).expandedTo(size()));
 }
 
+// A desktop's font can change while the program runs: the fields have measured themselves again
+// by then, and the window grows to fit them once every control has the new font.
+void TFMain::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::FontChange && event->type() != QEvent::StyleChange)
+        return;
+    FitListAndCount();
+    QMetaObject::invokeMethod(this, &TFMain::FixSize, Qt::QueuedConnection);
+}
+
 void TFMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (centred)
@@ -342,6 +372,7 @@ bool TFMain::RunTask(uint8_t task) {
     // A stop request ends the program: a flow under way goes on to no further task.
     if (TerminationSignals::Requested())
         return false;
+    const platform::FocusReturn focus(this);
     TFContact dialog(this, task, manager.get());
     dialog.exec();
     FlushLog();
@@ -367,7 +398,10 @@ void TFMain::MMMainConnectClick() {
     if (RunTask(ctLogin)) {
         SetConnectedState(true);
         MMMainReadClick();
-        return;
+        // The read can find that the login's answer belonged to something else.
+        if (manager->IsLoggedIn())
+            return;
+        SetConnectedState(false);
     }
     manager->Disconnect();
     QString message = QString::fromUtf8("Nie udało się zalogować do urządzenia.");

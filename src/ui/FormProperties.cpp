@@ -39,6 +39,7 @@ QString DeviceDescription(const PortEntry& entry) {
 TFProperties::TFProperties(QWidget* owner, CManager* manager)
     : ModalDialog(owner), ui(std::make_unique<Ui::TFProperties>()), manager(manager) {
     ui->setupUi(this);
+    DrawStarsSharp({ui->EPassword});
     ConnectButtons(ui->BBOK, ui->BBCancel);
     NameInputsFromLabels();
     FixSize();

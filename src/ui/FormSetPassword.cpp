@@ -19,6 +19,7 @@ const QString Title = QStringLiteral("Zmiana hasła");
 TFSetPassword::TFSetPassword(QWidget* owner, CManager* manager)
     : ModalDialog(owner), ui(std::make_unique<Ui::TFSetPassword>()), manager(manager) {
     ui->setupUi(this);
+    DrawStarsSharp({ui->EOld, ui->ENew1, ui->ENew2});
     ConnectButtons(ui->BitBtn2, ui->BitBtn1);
     NameInputsFromLabels();
     FixSize();

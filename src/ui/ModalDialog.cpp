@@ -1,14 +1,17 @@
 // The common behaviour of the program's modal dialogs.
 #include "ui/ModalDialog.h"
 
+#include "AccessibleName.h"
 #include "AltLetterFilter.h"
 #include "ListInWords.h"
 #include "platform/NumberText.h"
+#include "platform/qt/FocusReturn.h"
 #include "platform/qt/QtMessageBox.h"
 #include "platform/qt/QtText.h"
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStringList>
@@ -18,6 +21,11 @@ ModalDialog::ModalDialog(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowCloseButtonHint) {
     AltLetterFilter::Install();
+}
+
+int ModalDialog::exec() {
+    const platform::FocusReturn focus(parentWidget());
+    return QDialog::exec();
 }
 
 void ModalDialog::reject() {
@@ -58,6 +66,14 @@ void ModalDialog::FixSize() {
     setFixedSize(design.expandedTo(sizeHint()));
 }
 
+void ModalDialog::DrawStarsSharp(std::initializer_list<QLineEdit*> fields) {
+    // Only the strategy is set: family and size still follow the dialog's font.
+    QFont sharp;
+    sharp.setStyleStrategy(QFont::NoAntialias);
+    for (QLineEdit* field : fields)
+        field->setFont(sharp);
+}
+
 void ModalDialog::NameInputsFromLabels() {
     for (QLabel* label : findChildren<QLabel*>()) {
         QWidget* input = label->buddy();
@@ -67,7 +83,7 @@ void ModalDialog::NameInputsFromLabels() {
         QString name = label->text().remove(QLatin1Char('&'));
         if (name.endsWith(QLatin1Char(':')))
             name.chop(1);
-        input->setAccessibleName(name);
+        SetAccessibleName(input, name);
     }
 }
 
@@ -97,6 +113,14 @@ void ModalDialog::setVisible(bool visible) {
     if (visible && !pictured)
         SetUpPictures();
     QDialog::setVisible(visible);
+}
+
+// A desktop's font can change while the program runs, also for the number dialog made at
+// start-up: the dialog grows to fit once every control has the new font.
+void ModalDialog::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        QMetaObject::invokeMethod(this, &ModalDialog::FixSize, Qt::QueuedConnection);
 }
 
 void ModalDialog::showEvent(QShowEvent* event) {

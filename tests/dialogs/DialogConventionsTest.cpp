@@ -1,5 +1,6 @@
 // What every one of the four dialogs shares: its window, its buttons, names for assistive tools,
 // a layout that never clips a caption, and closing without OK changes nothing.
+#include "ComboField.h"
 #include "DialogTestSupport.h"
 #include "FocusChain.h"
 #include "MessageBoxRecorder.h"
@@ -14,6 +15,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -203,11 +205,7 @@ TEST_P(DialogConventions, NoCaptionIsClipped) {
     }
     // A list's size hint can leave its text field narrower than its longest item.
     for (QComboBox* list : dialog->findChildren<QComboBox*>()) {
-        QStyleOptionComboBox option;
-        option.initFrom(list);
-        option.editable = list->isEditable();
-        const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &option,
-                                                          QStyle::SC_ComboBoxEditField, list);
+        const QRect field = ComboTextField(list);
         for (int i = 0; i < list->count(); ++i)
             EXPECT_GE(field.width(), list->fontMetrics().horizontalAdvance(list->itemText(i)))
                 << list->objectName().toStdString() << " " << list->itemText(i).toStdString();
@@ -321,3 +319,33 @@ TEST_P(DialogConventions, CancelEscapeAndCloseBoxCloseWithoutOkAndChangeNothing)
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, DialogConventions, ::testing::ValuesIn(Cases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A password field shows each character as "*", drawn as dark as the field's text colour: the
+// font's small asterisk, anti-aliased, came out all grey under Windows' font rendering.
+TEST(PasswordFields, ShowStarsInTheFullTextColour) {
+    PortFolder ports;
+    CManager manager;
+    TFProperties connection(nullptr, &manager);
+    TFSetPassword password(nullptr, &manager);
+    for (QDialog* dialog : std::initializer_list<QDialog*>{&connection, &password}) {
+        dialog->show();
+        const QList<QLineEdit*> fields = dialog->findChildren<QLineEdit*>();
+        ASSERT_FALSE(fields.isEmpty());
+        for (QLineEdit* field : fields) {
+            SCOPED_TRACE(field->objectName().toStdString());
+            ASSERT_EQ(field->echoMode(), QLineEdit::Password);
+            field->setText(QStringLiteral("tajne1"));
+            EXPECT_EQ(field->displayText(), QString(6, QLatin1Char('*')));
+            // Away from the cursor, which is drawn in the text colour.
+            field->clearFocus();
+            const QImage picture = field->grab().toImage();
+            const QColor text = field->palette().color(QPalette::Text);
+            int darkest = 255;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x)
+                    darkest = std::min(darkest, qGray(picture.pixel(x, y)));
+            EXPECT_LE(darkest, qGray(text.rgb()) + 16);
+        }
+        dialog->reject();
+    }
+}

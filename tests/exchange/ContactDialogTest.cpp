@@ -17,6 +17,7 @@
 #include <stdexcept>
 
 #include "Cp1250Utf8.h"
+#include "FontScope.h"
 #include "MessageBoxRecorder.h"
 #include "RecordingLog.h"
 #include "SimPort.h"
@@ -432,20 +433,6 @@ TEST(ContactDialogForm, IsBuiltAtLeastAsDesignedAndItsTitlesFit) {
     EXPECT_EQ(manager.ProgressBar(), nullptr);
     EXPECT_EQ(manager.Worker(), nullptr);
 }
-
-// Puts the application's font back however the test ends.
-class FontScope {
-public:
-    explicit FontScope(int points) : previous(QApplication::font()) {
-        QFont larger = previous;
-        larger.setPointSize(points);
-        QApplication::setFont(larger);
-    }
-    ~FontScope() { QApplication::setFont(previous); }
-
-private:
-    QFont previous;
-};
 
 TEST(ContactDialogForm, GrowsWithALargerFontInsteadOfCuttingCaptions) {
     CManager manager;

@@ -1,6 +1,8 @@
 // Replies spoilt on the way, met through the main window: garbage inside replies, NUL bytes
 // between their bytes, and a reply that never ends.
 #include "FaultWindow.h"
+#include "WireLines.h"
+#include "device/ConfChecks.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,11 +38,6 @@ using platform::BoxOk;
 namespace {
 const std::string readNote = "Na pobranie  urządzenie odpowiedziało:\n\t";
 
-// The arguments of an accepted reply: what follows "10 " up to the CR LF.
-std::string ArgumentOf(const std::string& reply) {
-    return reply.substr(3, reply.size() - 5);
-}
-
 // Bytes the program holds on its heap now; a sanitizer's allocator keeps freed blocks aside, so
 // it is asked for what is still allocated. On Windows the C library's heap is walked.
 std::size_t HeapInUse() {
@@ -70,52 +67,25 @@ QString LogOf(const std::vector<std::string>& commands, const std::vector<std::s
 }
 } // namespace
 
-TEST_F(FaultWindowTest, GarbageInEveryReplyIsShownAsReceivedAndNotedWhereANumberBreaks) {
+// Two replies in a row that do not fit their commands mean that the replies no longer belong to
+// them: the read is tried once more, and then nothing of it is kept or shown.
+TEST_F(FaultWindowTest, GarbageInEveryReplyFailsTheReadTwiceAndKeepsNothingOfIt) {
     Sim().SetFault("*", sim::Fault::Garbage, false);
+    const CDeviceConf before = Manager().DeviceConf();
     boxes.Expect(AnswerOk);
     Form().MMMainConnect->trigger();
     ASSERT_TRUE(Manager().IsConnected()) << "a login reply with garbage after its status passes";
 
-    const std::vector<std::string> replies = ReplyLines(Sim().SentBytes());
-    ASSERT_EQ(replies.size(), 12u);
-    const std::string& timeReply = replies[10];
-    const std::string& transmissionReply = replies[11];
+    EXPECT_EQ(Sent(), CommandLines({"PASS pilo", "GANM", "GBND 0", "GANM", "GBND 0"}));
     ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_EQ(boxes.Boxes()[0].text,
-              "Log:\n\n" + readNote + timeReply + "\n" + readNote + transmissionReply + "\n");
+    EXPECT_EQ(boxes.Boxes()[0].text, "Wystąpił błąd podczas wysyłania danych.\n"
+                                     "Odpowiedzi urządzenia przestały pasować do poleceń.");
     EXPECT_EQ(boxes.Boxes()[0].title, workerTitle);
-    EXPECT_EQ(boxes.Boxes()[0].flags, BoxOk | BoxIconWarning);
-
-    // The flags are the first three characters, so garbage after them changes nothing.
-    EXPECT_EQ(Numbers()->topLevelItem(0)->checkState(0), Qt::Checked);
-    EXPECT_EQ(Numbers()->topLevelItem(1)->checkState(0), Qt::Unchecked);
-    // A corner text of the wrong length reads as zero; no letter was ever set.
-    for (QLineEdit* edit :
-         {Region().EDegreeN, Region().EMinutesS, Region().EDegreeW, Region().EDegreeE})
-        EXPECT_EQ(edit->text(), "0");
-    EXPECT_EQ(Region().ESecondsN->text(), "0,000");
-    EXPECT_EQ(Region().CBDirectionN->currentText(), QString::fromUtf8("Południe"));
-    EXPECT_EQ(Region().CBDirectionE->currentText(), QString::fromUtf8("Zachód"));
-    // The nine meaningful bits come before the garbage.
-    for (QCheckBox* box : {Form().CBTime, Form().CBKnots, Form().CBOutOfLocalConf})
-        EXPECT_TRUE(box->isChecked());
-    // A number is taken as received, garbage and all.
-    EXPECT_EQ(Captions(), (std::vector<std::string>{ArgumentOf(replies[7]), ArgumentOf(replies[8]),
-                                                    ArgumentOf(replies[9])}));
-    EXPECT_EQ(ArgumentOf(replies[7]).rfind("48600100200", 0), 0u);
+    EXPECT_EQ(boxes.Boxes()[0].flags, BoxOk | BoxIconError);
+    EXPECT_FALSE(IsModified(before, Manager().DeviceConf()));
+    EXPECT_FALSE(Manager().IsModified());
+    EXPECT_TRUE(Log().Memo1->toPlainText().contains("\nPonowny odczyt\nGANM\n"));
     EXPECT_EQ(Form().ETimeHole->text(), "0");
-    EXPECT_TRUE(Log().Memo1->toPlainText().contains(QString::fromStdString(ArgumentOf(timeReply))));
-
-    // Nothing of it goes back: the baud rate never arrived, so the write is refused unsent.
-    Sim().ClearReceived();
-    boxes.Expect(AnswerOk, [](const RecordedBox& box) {
-        EXPECT_EQ(box.text.rfind("Parametry transmisji urządzenia są ", 0), 0u) << box.text;
-        EXPECT_EQ(box.title, mainTitle);
-        EXPECT_EQ(box.flags, BoxOk | BoxIconError);
-    });
-    Form().BBSave->click();
-    EXPECT_TRUE(Sent().empty());
-    EXPECT_TRUE(Form().MMMainDisconnect->isEnabled());
 }
 
 TEST_F(FaultWindowTest, NulBytesBetweenEveryReplyByteAreDroppedAndTheSessionIsWhole) {

@@ -218,14 +218,14 @@ namespace {
 class EchoingDevice : public FaultWindowTest, public ::testing::WithParamInterface<std::string> {};
 } // namespace
 
-// Every command comes back before its reply, and one reply carries the password: the device
-// still gets it whole, while the page, the boxes and the output show it nowhere. A password of
-// one character is masked only where a line carries it as a password.
+// Every command comes back before its reply, and the answer to the password command carries the
+// password: the device still gets it whole, while the page, the boxes and the
+// output show it nowhere, however short it is.
 TEST_P(EchoingDevice, LeavesNoPasswordOnThePageInABoxOrOnTheOutput) {
     const std::string password = GetParam();
     UsePassword(password);
     Sim().SetFault("*", sim::Fault::Echo, false);
-    Sim().SetReply("GANM", "40 " + password + "\r\n");
+    Sim().SetReply("SPAS", "SPAS " + password + "\r\n40 " + password + "\r\n", false);
     TemporaryFolder captureFolder("nuvar-faults");
     OutputCapture capture(captureFolder.Path() + "/output");
     boxes.Expect(platform::AnswerOk);
@@ -242,8 +242,8 @@ TEST_P(EchoingDevice, LeavesNoPasswordOnThePageInABoxOrOnTheOutput) {
     EXPECT_NE(std::find(sent.begin(), sent.end(), "SPAS " + password + "\r\n"), sent.end());
 
     const QString log = Log().Memo1->toPlainText();
-    EXPECT_TRUE(log.startsWith("PASS *****\nPASS *****\n"));
-    EXPECT_TRUE(log.contains("SPAS *****\nSPAS *****\n"));
+    EXPECT_TRUE(log.startsWith("PASS *****\nPASS *****\n")) << log.toStdString();
+    EXPECT_TRUE(log.contains("SPAS *****\nSPAS *****\n\n40 *****\n")) << log.toStdString();
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     std::vector<std::string> shown = {log.toStdString(), output};
     for (const QString& message : qtMessages)
@@ -257,8 +257,7 @@ TEST_P(EchoingDevice, LeavesNoPasswordOnThePageInABoxOrOnTheOutput) {
             EXPECT_EQ(text.find(password), std::string::npos) << text;
         }
     }
-    const std::string quoted = password.size() >= 3 ? "40 *****" : "40 " + password;
-    EXPECT_NE(boxes.Boxes()[0].text.find("\t" + quoted + "\r\n"), std::string::npos)
+    EXPECT_NE(boxes.Boxes()[0].text.find("\t40 *****\r\n"), std::string::npos)
         << boxes.Boxes()[0].text;
 }
 

@@ -149,6 +149,7 @@ TEST_F(ManagerTest, ReadOnAClosedPortGivesFalseAndLeavesReplyAndLog) {
 // A line with no status leaves the real reply behind it; that is thrown away before the next
 // command, so it cannot become the next reply.
 TEST_F(ManagerTest, StrayCrLfIsAReplyWithoutStatusAndWhatFollowsItIsDiscarded) {
+    Sim().SetPacing(9600);
     LogIn();
     Sim().SetFault("GTBN", sim::Fault::StrayCrLf);
     std::string stray;
@@ -173,19 +174,29 @@ TEST_F(ManagerTest, NulBytesNeverReachTheReply) {
     EXPECT_EQ(reply, "10 300\r\n");
 }
 
-// Bytes that arrive after a whole reply answer no command that follows: they are counted and
-// thrown away before the next line goes out.
-TEST_F(ManagerTest, BytesAfterAReplyAreDiscardedBeforeTheNextCommand) {
+// Bytes that arrive after a whole reply answer no command that follows: at the wire's pace they
+// run into the next command's own time on the wire, before the device can have it, and are
+// counted and thrown away there.
+TEST_F(ManagerTest, BytesAfterAReplyAreDroppedBeforeTheNextReply) {
     LogIn();
+    Sim().SetPacing(9600);
     Sim().SetFault("GTBN", sim::Fault::ExtraLine);
     std::string first, second;
     ASSERT_TRUE(manager.SendCommand("GTBN") && manager.ReceiveReply(first));
     ASSERT_TRUE(manager.SendCommand("GNMK") && manager.ReceiveReply(second));
     EXPECT_EQ(first, "10 300\r\n");
     EXPECT_EQ(second, "10 111111111\r\n");
-    EXPECT_EQ(log.lines, (std::vector<std::string>{"GTBN", "10 300\r\n",
-                                                   "Odrzucono bajty odebrane przed poleceniem: 5",
-                                                   "GNMK", "10 111111111\r\n"}));
+    // Some of them may be there before the command already; all five are counted.
+    const std::string dropped = "Odrzucono bajty odebrane przed poleceniem: ";
+    std::vector<std::string> lines;
+    int count = 0;
+    for (const std::string& line : log.lines)
+        if (line.rfind(dropped, 0) == 0)
+            count += std::stoi(line.substr(dropped.size()));
+        else
+            lines.push_back(line);
+    EXPECT_EQ(count, 5);
+    EXPECT_EQ(lines, (std::vector<std::string>{"GTBN", "10 300\r\n", "GNMK", "10 111111111\r\n"}));
     EXPECT_EQ(Sim().ReceivedBytes(), "GTBN\r\nGNMK\r\n");
     EXPECT_EQ(Sim().SentBytes(), "10 300\r\n10 \r\n10 111111111\r\n");
 }

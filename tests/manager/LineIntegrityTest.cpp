@@ -14,6 +14,9 @@ struct LineFault {
     bool firstWhole;         // whether it gave a whole line
     std::string late;        // bytes the device sends after that exchange has ended
     std::string loginAnswer; // the device's answer to PASS
+    // The late bytes may run into the login's line, and then its answer cannot be told from
+    // them: the login is in doubt instead of refused. Which one depends on when they arrive.
+    bool loginMayBeDoubtful = false;
 
     friend void PrintTo(const LineFault& fault, std::ostream* out) { *out << fault.name; }
 };
@@ -37,6 +40,7 @@ std::string Note(const std::string& reply) {
 
 TEST_P(LineFaults, LeaveTheNextRepliesRightAndARefusedLoginRefused) {
     const LineFault& fault = GetParam();
+    Sim().SetPacing(9600);
     LogIn();
     Sim().SetFault("GTBN", fault.fault);
     std::string first;
@@ -50,8 +54,10 @@ TEST_P(LineFaults, LeaveTheNextRepliesRightAndARefusedLoginRefused) {
     Sim().SetReply("PASS", fault.loginAnswer);
     std::string report;
     EXPECT_FALSE(manager.Login(report));
-    EXPECT_TRUE(manager.LoginRefused());
-    EXPECT_EQ(report, Note("12 \r\n"));
+    const bool doubtful = manager.LastDoubt().in == CManager::Doubt::In::Login;
+    EXPECT_TRUE(!doubtful || fault.loginMayBeDoubtful);
+    EXPECT_EQ(manager.LoginRefused(), !doubtful);
+    EXPECT_EQ(report, doubtful ? "" : Note("12 \r\n"));
 
     std::string reply;
     ASSERT_TRUE(manager.SendCommand("GNMK") && manager.ReceiveReply(reply));
@@ -67,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The status of a late answer, arriving after its read gave up.
         LineFault{"StaleStatus", sim::Fault::Silent, "", false, "10 ", "12 \r\n"},
         LineFault{"StrayCrLf", sim::Fault::StrayCrLf, "\r\n", true, "", "12 \r\n"},
-        LineFault{"ExtraLine", sim::Fault::ExtraLine, "10 300\r\n", true, "", "12 \r\n"},
+        LineFault{"ExtraLine", sim::Fault::ExtraLine, "10 300\r\n", true, "", "12 \r\n", true},
         LineFault{"Echo", sim::Fault::Echo, "10 300\r\n", true, "", "12 \r\n"},
         LineFault{"EchoedLogin", sim::Fault::None, "10 300\r\n", true, "", "PASS pilo\r\n12 \r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -138,14 +144,15 @@ TEST_P(ShownReplies, HideThePasswordInTheLogAndTheNotes) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ShownReplies,
     ::testing::Values(
-        ShownCase{"PasswordInAReply", "pilo", "40 pilo 1pilo2\r\n", "40 ***** 1*****2\r\n"},
+        // Only where a line stands decides what is masked, never what it holds.
+        ShownCase{"PasswordAmongTheArguments", "9600", "40 1 0 9600\r\n", "40 1 0 9600\r\n"},
         ShownCase{"ReplyLikeAPasswordLine", "pilo", "SPAS tajne\r\n", "SPAS *****\r\n"},
         ShownCase{"PasswordOfOneCharacter", "x", "40 x\r\n", "40 x\r\n"},
         ShownCase{"PasswordOfTwoCharacters", "ab", "40 ab\r\n", "40 ab\r\n"},
         ShownCase{"LongReply", "pilo", "40 " + std::string(20000, '7') + "\r\n",
                   "40 " + std::string(16381, '7') + " \x85 (20005 bajt\xF3w)"},
-        ShownCase{"LongReplyWithPasswords", "pilo", "40 " + std::string(300, '7') + "pilo\r\n",
-                  "40 " + std::string(300, '7') + "*****\r\n"}),
+        ShownCase{"LongReplyCutForTheNote", "pilo", "40 " + std::string(300, '7') + "\r\n",
+                  "40 " + std::string(300, '7') + "\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // What the device sent before the link was ours answers nothing: it is counted when the port
@@ -164,3 +171,37 @@ TEST_F(ManagerTest, BytesFromBeforeTheConnectAreNamedBeforeTheFirstCommand) {
                                                    "PASS *****", "10 \r\n"}));
     EXPECT_EQ(Sim().ReceivedBytes(), "PASS pilo\r\n");
 }
+
+namespace {
+struct AnswerCase {
+    const char* name;
+    std::string answer; // the device's answer to the login
+    bool accepted;
+    std::string shown; // the answer as the log and the note show it
+};
+
+class LoginAnswers : public ManagerTest, public ::testing::WithParamInterface<AnswerCase> {};
+} // namespace
+
+// Whatever the answer to the login carries after its status is masked, whether or not it looks
+// like the password.
+TEST_P(LoginAnswers, ShowOnlyTheirStatus) {
+    const AnswerCase& answer = GetParam();
+    Connect();
+    Sim().SetReply("PASS", answer.answer);
+    std::string report;
+    EXPECT_EQ(manager.Login(report), answer.accepted);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"PASS *****", answer.shown}));
+    EXPECT_EQ(report, answer.accepted ? ""
+                                      : platform::Utf8ToCp1250("Urządzenie odpowiedziało:\n\t") +
+                                            answer.shown + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoginAnswers,
+    ::testing::Values(AnswerCase{"AcceptedWithThePassword", "10 pilo\r\n", true, "10 *****\r\n"},
+                      AnswerCase{"AcceptedAlone", "10 \r\n", true, "10 \r\n"},
+                      AnswerCase{"RefusedWithArguments", "20 x y\r\n", false, "20 *****\r\n"},
+                      AnswerCase{"WithoutStatus", "pilo\r\n", false, "*****\r\n"},
+                      AnswerCase{"StatusAlone", "20\r\n", false, "20\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });

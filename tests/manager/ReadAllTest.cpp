@@ -1,6 +1,7 @@
 // Reading every setting of the simulated locator: the command sequence, what each reply stores,
 // the refusal notes, the progress and the ways a read breaks off.
 #include "ManagerFixture.h"
+#include "VariedDevice.h"
 
 #include "platform/Cp1250.h"
 
@@ -8,41 +9,6 @@ namespace {
 
 std::string Note(const std::string& reply) {
     return platform::Utf8ToCp1250("Na pobranie  urządzenie odpowiedziało:\n\t") + reply + "\n";
-}
-
-sim::DeviceSettings Varied() {
-    sim::DeviceSettings settings;
-    settings.flags = "011";
-    settings.corners = {"N5212.3456", "S0130.0000", "W01000.5000", "E02100.5000"};
-    settings.mask = "101000001";
-    settings.numbers = {"48600100200", "", "48700100200"};
-    settings.timeHole = 86400;
-    settings.stopBits = 2;
-    settings.parity = 1;
-    settings.baudRate = 19200;
-    return settings;
-}
-
-// What a read of the Varied() device must store.
-void ExpectVaried(const CDeviceConf& conf) {
-    EXPECT_EQ(conf.numberFlags, (std::array<uint8_t, 3>{0, 1, 1}));
-    EXPECT_EQ(conf.boundaries[0]->direction, 'N');
-    EXPECT_EQ(conf.boundaries[0]->degrees, 52);
-    EXPECT_EQ(conf.boundaries[0]->minutes, 12);
-    EXPECT_NEAR(conf.boundaries[0]->seconds, 20.736, 1e-9);
-    EXPECT_EQ(conf.boundaries[1]->direction, 'S');
-    EXPECT_EQ(conf.boundaries[1]->minutes, 30);
-    EXPECT_EQ(conf.boundaries[2]->direction, 'W');
-    EXPECT_EQ(conf.boundaries[2]->degrees, 10);
-    EXPECT_NEAR(conf.boundaries[2]->seconds, 30.0, 1e-9);
-    EXPECT_EQ(conf.boundaries[3]->degrees, 21);
-    EXPECT_EQ(conf.notifyMask, 0x105);
-    EXPECT_EQ(conf.numbers,
-              (std::array<std::string, 3>{"48600100200", CDeviceConf::EmptyNumber, "48700100200"}));
-    EXPECT_EQ(conf.timeHole, 86400);
-    EXPECT_EQ(conf.stopBits, 2);
-    EXPECT_EQ(conf.parity, 1);
-    EXPECT_EQ(conf.baudRate, 19200);
 }
 
 class ReadAllTest : public ManagerTest {
@@ -139,9 +105,13 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const CDeviceConf& c) {
                       EXPECT_EQ(c.numberFlags, (Flags{1, 1, 1}));
                   }},
-        StoreCase{"FlagsOtherCharactersClearAndExtraIgnored", "GANM", "10 x2Y1\r\n", false,
+        StoreCase{"FlagsOtherThanZeroAndOneKept", "GANM", "10 x2Y\r\n", true,
                   [](const CDeviceConf& c) {
-                      EXPECT_EQ(c.numberFlags, (Flags{0, 0, 0}));
+                      EXPECT_EQ(c.numberFlags, (Flags{0, 1, 1}));
+                  }},
+        StoreCase{"FlagsMoreThanThreeKept", "GANM", "10 0001\r\n", true,
+                  [](const CDeviceConf& c) {
+                      EXPECT_EQ(c.numberFlags, (Flags{0, 1, 1}));
                   }},
         StoreCase{"FlagsTwoArgumentsRefused", "GANM", "10 1 0\r\n", true,
                   [](const CDeviceConf& c) {
@@ -155,8 +125,18 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const CDeviceConf& c) { EXPECT_EQ(c.notifyMask, 0x005); }},
         StoreCase{"MaskNinthCharacterIsBit8", "GNMK", "10 000000001\r\n", false,
                   [](const CDeviceConf& c) { EXPECT_EQ(c.notifyMask, 0x100); }},
-        StoreCase{"MaskLongerThanSixteen", "GNMK", "10 " + std::string(16, '0') + "1111\r\n", false,
-                  [](const CDeviceConf& c) { EXPECT_EQ(c.notifyMask, 0); }},
+        StoreCase{"MaskLongerThanSixteenKept", "GNMK", "10 " + std::string(16, '0') + "1\r\n", true,
+                  [](const CDeviceConf& c) { EXPECT_EQ(c.notifyMask, 0x105); }},
+        StoreCase{"MaskOtherThanZeroAndOneKept", "GNMK", "10 1012\r\n", true,
+                  [](const CDeviceConf& c) { EXPECT_EQ(c.notifyMask, 0x105); }},
+        StoreCase{"NumberWithAControlByteKept", "GNUM 0", "10 4860\t0100200\r\n", true,
+                  [](const CDeviceConf& c) { EXPECT_EQ(c.numbers[0], "48600100200"); }},
+        StoreCase{"NumberWithAByteTheCodePageLacksKept", "GNUM 0",
+                  "10 48600\x81"
+                  "100200\r\n",
+                  true, [](const CDeviceConf& c) { EXPECT_EQ(c.numbers[0], "48600100200"); }},
+        StoreCase{"NumberWithPolishLettersStored", "GNUM 0", "10 \xB9\xEA\x8C\r\n", false,
+                  [](const CDeviceConf& c) { EXPECT_EQ(c.numbers[0], "\xB9\xEA\x8C"); }},
         StoreCase{"MaskSixteenBits", "GNMK", "10 0000000000001001\r\n", false,
                   [](const CDeviceConf& c) { EXPECT_EQ(c.notifyMask, 0x9000); }},
         StoreCase{"NumberAsReceived", "GNUM 1", "10 4812345\r\n", false,
@@ -183,16 +163,16 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_EQ(c.parity, 1);
                       EXPECT_EQ(c.baudRate, -5);
                   }},
-        StoreCase{"TransmissionStopsAtTheFirstNonNumber", "GTPM", "10 3 x 9600\r\n", true,
+        StoreCase{"TransmissionWithANonNumberStoresNothing", "GTPM", "10 3 x 9600\r\n", true,
                   [](const CDeviceConf& c) {
-                      EXPECT_EQ(c.stopBits, 3);
+                      EXPECT_EQ(c.stopBits, 2);
                       EXPECT_EQ(c.parity, 1);
                       EXPECT_EQ(c.baudRate, 19200);
                   }},
         StoreCase{"TransmissionLastNotANumber", "GTPM", "10 1 0 fast\r\n", true,
                   [](const CDeviceConf& c) {
-                      EXPECT_EQ(c.stopBits, 1);
-                      EXPECT_EQ(c.parity, 0);
+                      EXPECT_EQ(c.stopBits, 2);
+                      EXPECT_EQ(c.parity, 1);
                       EXPECT_EQ(c.baudRate, 19200);
                   }},
         StoreCase{"TransmissionTwoArgumentsRefused", "GTPM", "10 1 0\r\n", true,
@@ -201,12 +181,27 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_EQ(c.parity, 1);
                       EXPECT_EQ(c.baudRate, 19200);
                   }},
-        StoreCase{"CornerOutOfFormZeroesTheAngleWithoutANote", "GBND 0", "10 X5212.3456\r\n", false,
+        StoreCase{"CornerOutOfFormKept", "GBND 0", "10 X5212.3456\r\n", true,
                   [](const CDeviceConf& c) {
                       EXPECT_EQ(c.boundaries[0]->direction, 'N');
-                      EXPECT_EQ(c.boundaries[0]->degrees, 0);
-                      EXPECT_EQ(c.boundaries[0]->minutes, 0);
-                      EXPECT_EQ(c.boundaries[0]->seconds, 0.0);
+                      EXPECT_EQ(c.boundaries[0]->degrees, 52);
+                      EXPECT_EQ(c.boundaries[0]->minutes, 12);
+                  }},
+        StoreCase{"CornerWithTheOtherLetterOfItsKindStored", "GBND 2", "10 E02100.5000\r\n", false,
+                  [](const CDeviceConf& c) {
+                      EXPECT_EQ(c.boundaries[2]->direction, 'E');
+                      EXPECT_EQ(c.boundaries[2]->degrees, 21);
+                  }},
+        StoreCase{"CornerOfALatitudeInALongitudeRowKept", "GBND 3", "10 N5212.3456\r\n", true,
+                  [](const CDeviceConf& c) {
+                      EXPECT_EQ(c.boundaries[3]->direction, 'E');
+                      EXPECT_EQ(c.boundaries[3]->degrees, 21);
+                  }},
+        StoreCase{"CornerOutOfRangeStoredAsItsTextSays", "GBND 1", "10 S9530.0000\r\n", false,
+                  [](const CDeviceConf& c) {
+                      EXPECT_EQ(c.boundaries[1]->direction, 'S');
+                      EXPECT_EQ(c.boundaries[1]->degrees, 0);
+                      EXPECT_EQ(c.boundaries[1]->minutes, 30);
                   }},
         StoreCase{"CornerOtherStatusRefused", "GBND 3", "14 E17000.0000\r\n", true,
                   [](const CDeviceConf& c) { EXPECT_EQ(c.boundaries[3]->degrees, 21); }},

@@ -239,19 +239,16 @@ TEST_F(WriteAllTest, BrokenOffWriteHoldsExactlyWhatTheDeviceAccepted) {
 }
 
 // A number read from a corrupted device record may carry a line end; it must not reach the line.
-TEST_F(WriteAllTest, NumberWithALineEndIsNeverSent) {
+// A number with a line break in it never reaches the records, so it cannot be written back as a
+// command of its own.
+TEST_F(WriteAllTest, NumberWithALineEndIsNeverStoredNorSent) {
     LogIn();
     Sim().SetReply("GNUM 1", "10 4811\r1222333\r\n");
     std::string report;
     ASSERT_TRUE(manager.ReadAll(report));
-    ASSERT_EQ(manager.EditConf().numbers[1], "4811\r1222333");
-    ForgetTraces();
-    EXPECT_FALSE(manager.WriteAll(report));
-    std::vector<std::string> lines = Sim().ReceivedLines();
-    ASSERT_EQ(lines.size(), 7u);
-    EXPECT_EQ(lines.back().rfind("SNUM 0 ", 0), 0u);
+    EXPECT_EQ(report, platform::Utf8ToCp1250("Na pobranie  urządzenie odpowiedziało:\n\t") +
+                          "10 4811\r1222333\r\n\n");
+    ASSERT_EQ(manager.EditConf().numbers[1], CDeviceConf().numbers[1]) << "kept as it was";
+    EXPECT_FALSE(manager.SendCommand("SNUM 1 4811\r1222333"));
     EXPECT_EQ(Sim().ReceivedBytes().find("1222333"), std::string::npos);
-    EXPECT_EQ(log.lines.back().rfind("10", 0), 0u);
-    EXPECT_EQ(bar.position, 56);
-    EXPECT_EQ(report, "");
 }

@@ -10,7 +10,10 @@
 int main(int argc, char** argv) {
     // Set before anything reads them, and inherited by the programs a test starts: windows shown
     // offscreen, also while ctest lists the tests at build time, and detection off.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // NUVAR_TEST_QPA_PLATFORM=xcb shows them on an X server instead (where a test needs a real
+    // window system's focus handling).
+    const QByteArray platform = qgetenv("NUVAR_TEST_QPA_PLATFORM");
+    qputenv("QT_QPA_PLATFORM", platform.isEmpty() ? QByteArray("offscreen") : platform);
     qputenv("NUVAR_PORT_DETECTION", "off");
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);

@@ -9,13 +9,17 @@
 #include "ui/FormSetPassword.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAccessible>
+#include <QComboBox>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QTabBar>
 #include <QTest>
 #include <functional>
+#include <map>
 
 namespace {
 QString WithoutMnemonic(QString caption) {
@@ -32,6 +36,7 @@ bool MustBeNamed(QAccessible::Role role) {
     case QAccessible::EditableText:
     case QAccessible::SpinBox:
     case QAccessible::PageTab:
+    case QAccessible::PageTabList:
     case QAccessible::MenuItem:
     case QAccessible::ButtonMenu:
     case QAccessible::ButtonDropDown:
@@ -63,7 +68,7 @@ void CollectUnnamed(QAccessibleInterface* node, const std::string& path,
     if (MustBeNamed(node->role()) && onlyValue && node->relations(QAccessible::Label).isEmpty())
         unnamed.push_back(path + " role " + std::to_string(node->role()) + " value '" +
                           value.toStdString() + "'");
-    // A list's dropped part is made on first use and announces the list's items, not a name.
+    // A list's dropped part is checked on its own: it must carry the list's name.
     if (node->role() == QAccessible::ComboBox)
         return;
     for (int i = 0; i < node->childCount(); ++i) {
@@ -227,4 +232,75 @@ TEST_F(MainWindowTest, ScreenReaderHearsANameForEveryControlOfEveryWindow) {
             << dialog->objectName().toStdString();
         dialog->hide();
     }
+}
+
+// Tab from the last control of the region page, with the buttons disabled before a connection,
+// reaches the page tabs, which a screen reader announces by name.
+TEST_F(MainWindowTest, TabBarIsATabStopNamedStrony) {
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    Form().PCMain->setCurrentIndex(2);
+    QWidget* last = window->findChild<QWidget*>(QStringLiteral("BShowMap"));
+    ASSERT_NE(last, nullptr);
+    last->setFocus();
+    ASSERT_TRUE(last->hasFocus());
+    QTest::keyClick(last, Qt::Key_Tab);
+    QTabBar* tabs = Form().PCMain->tabBar();
+    EXPECT_EQ(QApplication::focusWidget(), tabs);
+    EXPECT_EQ(tabs->accessibleName(), QStringLiteral("Strony"));
+    // The tab bar's parent in the accessible tree, the page control, carries the name; the tab
+    // bar itself is read as its current tab.
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(tabs);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->role(), QAccessible::PageTabList);
+    EXPECT_EQ(bar->text(QAccessible::Name), QStringLiteral("Dozwolony region"));
+    ASSERT_NE(bar->parent(), nullptr);
+    EXPECT_EQ(bar->parent()->object(), Form().PCMain);
+    EXPECT_EQ(bar->parent()->text(QAccessible::Name), QStringLiteral("Strony"));
+}
+
+namespace {
+// The name a screen reader reads for each list's popup, by list.
+std::map<std::string, QString> PopupNames(QWidget* window) {
+    std::map<std::string, QString> names;
+    for (QComboBox* list : window->findChildren<QComboBox*>()) {
+        QAccessibleInterface* popup = QAccessible::queryAccessibleInterface(list->view());
+        names[list->objectName().toStdString()] =
+            popup != nullptr ? popup->text(QAccessible::Name) : QString();
+    }
+    return names;
+}
+} // namespace
+
+TEST_F(MainWindowTest, EveryListsPopupCarriesItsListsName) {
+    window->show();
+    const std::map<std::string, QString> main = {{"CBDirectionN", QString::fromUtf8("N: półkula")},
+                                                 {"CBDirectionS", QString::fromUtf8("S: półkula")},
+                                                 {"CBDirectionW", QString::fromUtf8("W: półkula")},
+                                                 {"CBDirectionE", QString::fromUtf8("E: półkula")}};
+    Region();
+    EXPECT_EQ(PopupNames(window.get()), main);
+
+    TFProperties connection(window.get(), &Manager());
+    EXPECT_EQ(
+        PopupNames(&connection),
+        (std::map<std::string, QString>{{"CBPort", QStringLiteral("Port komunikacyjny")},
+                                        {"CBParity", QString::fromUtf8("Kontrola parzystości")},
+                                        {"CBStopBits", QStringLiteral("Bity stopu")},
+                                        {"CBBaudRate", QString::fromUtf8("Prędkość transmisji")}}));
+    TFDeviceSetTransmissionParams transmission(window.get(), &Manager());
+    EXPECT_EQ(
+        PopupNames(&transmission),
+        (std::map<std::string, QString>{{"CBParity", QString::fromUtf8("Kontrola parzystości")},
+                                        {"CBStopBits", QStringLiteral("Bity stopu")},
+                                        {"CBBaudRate", QString::fromUtf8("Prędkość transmisji")}}));
+    // A dropped list is announced by that name too.
+    QComboBox* list = Region().CBDirectionW;
+    Form().PCMain->setCurrentIndex(2);
+    list->showPopup();
+    ASSERT_TRUE(list->view()->isVisible());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(list->view())->text(QAccessible::Name),
+              QString::fromUtf8("W: półkula"));
+    list->hidePopup();
 }

@@ -123,6 +123,7 @@ struct ServeState {
     Clock::time_point nextStreamAt;
     bool hungUp = false;
     bool hangUpWhenSent = false; // the line goes once `out` is all on it
+    std::string held;            // goes out in front of the next line's reply
 };
 
 struct LocatorSim::Impl {
@@ -283,6 +284,12 @@ void LocatorSim::Impl::TakeLine(ServeState& state, int currentBaud) {
             reply = Spoil(rule.fault, line, device.Answer(command), random);
         else if (rule.fault == Fault::Stream)
             reply = streamLead;
+        std::string earlier = std::exchange(state.held, {});
+        if (!rule.reply && rule.fault == Fault::LateReply)
+            state.held = std::exchange(reply, {});
+        else if (!rule.reply && rule.fault == Fault::ExtraLineAfterPause)
+            state.held = LocatorDevice::Reply(StatusAccepted);
+        reply = earlier + reply;
         traceCopy = trace;
     }
     lineArrived.notify_all();

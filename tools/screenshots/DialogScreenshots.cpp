@@ -1,4 +1,5 @@
 // Saves a picture of each of the four dialogs, as shown with the system's fonts, into a folder.
+#include "FontScope.h"
 #include "PortFolder.h"
 #include "ValidConf.h"
 #include "device/Cmanager.h"
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -29,10 +31,11 @@ bool Save(QWidget& dialog, const std::string& file) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s FOLDER [FONT_POINTS]\n", argv[0]);
         return 2;
     }
+    const FontScope font(argc == 3 ? std::atoi(argv[2]) : 0);
     const std::string folder = argv[1];
     PortFolder ports;
     for (const char* name : {"COM1", "COM2", "COM3"})

@@ -5,7 +5,9 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
+#include <cstdlib>
 
+#include "FontScope.h"
 #include "RecordingLog.h"
 #include "SimPort.h"
 #include "device/Cmanager.h"
@@ -15,11 +17,12 @@
 #include "platform/qt/QtSynchronize.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s out.png\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s out.png [font points]\n", argv[0]);
         return 2;
     }
     QApplication app(argc, argv);
+    const FontScope font(argc == 3 ? std::atoi(argv[2]) : 0);
     platform::InstallQtSynchronize();
     platform::InstallQtMessageBox();
 

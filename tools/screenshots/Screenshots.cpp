@@ -1,5 +1,6 @@
 // Pictures of the main window's three pages after a read of the simulated locator, for the
 // documentation: `ui_screenshots <folder>` under a real (virtual) display.
+#include "FontScope.h"
 #include "SimPort.h"
 #include "device/CConnOptions.h"
 #include "device/Cmanager.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QTabWidget>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -46,10 +48,11 @@ bool MapShots(TFMain& window, const QString& folder) {
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: ui_screenshots <folder>\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: ui_screenshots <folder> [font points]\n");
         return 2;
     }
+    const FontScope font(argc == 3 ? std::atoi(argv[2]) : 0);
     const QString folder = QString::fromLocal8Bit(argv[1]);
     platform::InstallQtSynchronize();
     platform::SetBoxHandler(PrintBox);

@@ -3,6 +3,7 @@
 #include "platform/qt/QtMessageBox.h"
 
 #include "platform/MessageBox.h"
+#include "platform/qt/FocusReturn.h"
 #include "platform/qt/QtText.h"
 
 #include <QApplication>
@@ -28,6 +29,7 @@ QMessageBox::Icon IconOf(unsigned flags) {
 
 int ShowQtBox(const std::string& text, const std::string& title, unsigned flags) {
     QWidget* parent = QApplication::activeWindow();
+    const FocusReturn focus(parent);
     QMessageBox box(IconOf(flags), FromCp1250(title), FromCp1250(text), QMessageBox::NoButton,
                     parent);
     // Device replies end up in these texts; they must never be read as markup.

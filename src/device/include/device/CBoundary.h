@@ -14,6 +14,9 @@ public:
     virtual void FromText(const std::string& text) = 0;
     // The device text, with the locale's decimal separator in place of the point.
     virtual std::string ToText() const = 0;
+    // The text is in this kind's device form, its letter included; its values may still be out
+    // of range.
+    virtual bool FitsText(const std::string& text) const = 0;
 
     // Takes the other corner's values, its kind flag included; this object stays what it is.
     void CopyValuesFrom(const CBoundary& other) { CBoundary::operator=(other); }
@@ -36,6 +39,7 @@ protected:
     CBoundary(const CBoundary&) = default;
     CBoundary& operator=(const CBoundary&) = default;
 
+    static bool TextFits(const std::string& text, const TextForm& form);
     void ReadText(const std::string& text, const TextForm& form);
     std::string WriteText(const TextForm& form) const;
 };

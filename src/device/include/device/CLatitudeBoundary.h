@@ -8,4 +8,5 @@ public:
     CLatitudeBoundary() : CBoundary(true) {}
     void FromText(const std::string& text) override;
     std::string ToText() const override;
+    bool FitsText(const std::string& text) const override;
 };

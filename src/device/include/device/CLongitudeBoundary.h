@@ -8,4 +8,5 @@ public:
     CLongitudeBoundary() : CBoundary(false) {}
     void FromText(const std::string& text) override;
     std::string ToText() const override;
+    bool FitsText(const std::string& text) const override;
 };

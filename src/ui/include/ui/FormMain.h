@@ -69,10 +69,12 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void SetUpControls();
+    void FitListAndCount();
     void SetUpPictures();
     void SetUpAccessibleNames();
     void BuildLogPage();

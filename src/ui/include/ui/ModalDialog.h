@@ -5,8 +5,10 @@
 #include "platform/MessageBox.h"
 
 #include <QDialog>
+#include <initializer_list>
 
 class QComboBox;
+class QLineEdit;
 class QPushButton;
 class QShowEvent;
 
@@ -18,6 +20,8 @@ public:
 
     explicit ModalDialog(QWidget* owner);
 
+    // The control that had the focus before gets it back once the dialog has closed.
+    int exec() override;
     // Escape, the close box and the Cancel button all end here.
     void reject() override;
     void setVisible(bool visible) override;
@@ -41,6 +45,10 @@ protected:
     // Called after setupUi, before anything else sizes the dialog, and again when the buttons get
     // their pictures.
     void FixSize();
+    // Password fields draw their "*" without anti-aliasing. The font's asterisk is a few pixels
+    // of thin strokes at a dialog's size, which Windows' anti-aliasing (and wine's) turns all
+    // grey: the stars looked faint where every letter is black.
+    static void DrawStarsSharp(std::initializer_list<QLineEdit*> fields);
     // Every label's buddy is named after the label, without its colon.
     void NameInputsFromLabels();
 
@@ -52,6 +60,7 @@ protected:
     static QString ItemsInWords(const QComboBox* list);
 
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void OkClicked();

@@ -31,6 +31,12 @@ enum class Fault {
     Echo,          // sends the command line back, CR LF included, before the reply
     ExtraLine,     // sends one line more after the reply: the accepting status alone ("10 \r\n")
     HangUpInReply, // sends the first half of the reply, then closes the line as HangUp does
+    // One line more like ExtraLine, but only after a pause: once the next line has arrived,
+    // before that line's own reply.
+    ExtraLineAfterPause,
+    // Takes effect, but its reply goes out only once the next line has arrived, before that
+    // line's own reply: a device that answers after the program has given up waiting.
+    LateReply,
 };
 
 class LocatorSim {
