@@ -5,7 +5,8 @@
 // its end closes the dialog, which is destroyed. Opening: from the press to that call carried
 // out. Closing: from the worker's end to the dialog destroyed. Medians of several presses, each
 // after the event loop has run for a while, with the pointer where a menu item leaves it.
-//   bench_bare_dialog [--runs N] [--place TEXT]
+//   bench_bare_dialog [--runs N] [--place TEXT] [--raw]
+// --raw prints after the row a line with the medians of opening and closing, in milliseconds.
 #include <QApplication>
 #include <QCursor>
 #include <QDialog>
@@ -116,11 +117,14 @@ void ShowAndSettle(QMainWindow& window) {
 int main(int argc, char* argv[]) {
     int runs = 15;
     std::string place;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--runs") == 0)
-            runs = std::atoi(argv[i + 1]);
-        else if (std::strcmp(argv[i], "--place") == 0)
-            place = std::string(", ") + argv[i + 1];
+    bool raw = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--raw") == 0)
+            raw = true;
+        else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
+            runs = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--place") == 0 && i + 1 < argc)
+            place = std::string(", ") + argv[++i];
     }
     QApplication application(argc, argv);
     QMainWindow window;
@@ -143,5 +147,7 @@ int main(int argc, char* argv[]) {
                    bench::Format("%.1f", bench::Median(both)) + " ms (medians of " +
                    std::to_string(runs) + ")",
                "");
+    if (raw)
+        std::printf("%.3f %.3f\n", bench::Median(opening), bench::Median(closing));
     return 0;
 }

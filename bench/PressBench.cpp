@@ -1,8 +1,12 @@
-// What a user waits for: the real main window's Connect and Write pressed, against the simulated
-// locator pacing every byte at the wire's rate, timed from the press to the last byte the
-// simulator put on the line. Beside it, in the same run and on the same line, a client on one
-// thread with no window sends the same lines and reads the same replies: the floor.
+// What a user waits for, inside one process: the real main window's Connect and Write triggered
+// as their menu items are, against the simulated locator pacing every byte at the wire's rate,
+// timed from the press to the last byte the simulator put on the line. Beside it, in the same
+// run and on the same line, a client on one thread with no window sends the same lines and reads
+// the same replies: the floor. Offscreen no X event can press anything: bench/run takes the
+// offscreen figures here, and those on an X server from bench_window_press.
 //   bench_press [--runs N] [--bauds 2400,9600,38400] [--place TEXT] [--raw]
+//     [--dialog OPEN_MS CLOSE_MS]
+// --dialog gives the bare dialog's figures of the same run, against which the rows are judged.
 // --raw prints one line per run instead of the table: baud, then for Connect and Write the
 // window's and the floor's milliseconds, then the window's from the press to its first byte, then
 // the median gap between a reply and the next command in microseconds, window and floor, for
@@ -24,6 +28,7 @@
 #include <vector>
 
 #include "BenchPort.h"
+#include "Budget.h"
 #include "EventLoop.h"
 #include "Table.h"
 #include "link/Rs232.h"
@@ -36,9 +41,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int BitsPerByte = 10; // start bit, eight data bits, stop bit
-// The allowance beyond the floor: per progress dialog and per exchange.
-constexpr double DialogMs = 3.0;
-constexpr double ExchangeMs = 0.1;
 
 // Answers every box at once and counts them; a run that shows one is no figure.
 class BoxAnswerer {
@@ -216,33 +218,8 @@ bool RunAt(int baud, int runs, std::vector<Run>& results) {
     return ok && results.size() == static_cast<size_t>(runs);
 }
 
-std::vector<int> ParseBauds(const char* text) {
-    std::vector<int> bauds;
-    for (const char* p = text; *p != '\0';) {
-        char* end = nullptr;
-        const long baud = std::strtol(p, &end, 10);
-        if (end == p || baud <= 0)
-            return {};
-        bauds.push_back(static_cast<int>(baud));
-        p = *end == ',' ? end + 1 : end;
-    }
-    return bauds;
-}
-
-// A verdict only where the machine can give the program its threads: four processors or more
-// and a load under one.
-bool MachineFitToJudge() {
-    double load = 99;
-    if (FILE* file = std::fopen("/proc/loadavg", "r")) {
-        if (std::fscanf(file, "%lf", &load) != 1)
-            load = 99;
-        std::fclose(file);
-    }
-    return sysconf(_SC_NPROCESSORS_ONLN) >= 4 && load < 1.0;
-}
-
-void PrintRows(const char* name, int dialogs, int baud, const std::vector<Run>& runs,
-               Operation Run::*which, const std::string& place, bool judge) {
+void PrintRows(const char* name, const bench::Allowance& allowance, int baud,
+               const std::vector<Run>& runs, Operation Run::*which, const std::string& place) {
     std::vector<double> window, floor, beyond, ratio, floorRatio;
     for (const Run& run : runs) {
         const Operation& operation = run.*which;
@@ -254,7 +231,7 @@ void PrintRows(const char* name, int dialogs, int baud, const std::vector<Run>& 
     }
     const Operation& last = runs.back().*which;
     const size_t exchanges = last.lines.size();
-    const double allowance = dialogs * DialogMs + double(exchanges) * ExchangeMs;
+    const double allowed = allowance.Ms(exchanges);
     const double excess = bench::Median(beyond);
     bench::Row(std::string(name) + " pressed at " + std::to_string(baud) + " baud" + place +
                    ": press to last byte, beyond the floor client",
@@ -265,7 +242,7 @@ void PrintRows(const char* name, int dialogs, int baud, const std::vector<Run>& 
                    bench::Format(" = %.3f x wire", bench::Median(floorRatio)) +
                    bench::Format("; wire %.1f ms; ", last.wireMs) + std::to_string(exchanges) +
                    " exchanges; medians of " + std::to_string(runs.size()) + ")",
-               judge ? bench::Format("<= %.1f ms", allowance) : std::string(), excess <= allowance);
+               bench::Format("<= %.1f ms (", allowed) + allowance.Terms() + ")", excess <= allowed);
 }
 } // namespace
 
@@ -274,29 +251,32 @@ int main(int argc, char** argv) {
     std::vector<int> bauds = {2400, 9600, 38400};
     std::string place;
     bool raw = false;
+    double openMs = 0, closeMs = 0;
     for (int i = 1; i < argc; ++i) {
         const bool more = i + 1 < argc;
         if (std::strcmp(argv[i], "--runs") == 0 && more)
             runs = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--bauds") == 0 && more)
-            bauds = ParseBauds(argv[++i]);
+            bauds = bench::ParseBauds(argv[++i]);
         else if (std::strcmp(argv[i], "--place") == 0 && more)
             place = std::string(", ") + argv[++i];
         else if (std::strcmp(argv[i], "--raw") == 0)
             raw = true;
-        else
+        else if (std::strcmp(argv[i], "--dialog") == 0 && i + 2 < argc) {
+            openMs = std::atof(argv[++i]);
+            closeMs = std::atof(argv[++i]);
+        } else
             runs = 0;
     }
     if (runs <= 0 || bauds.empty()) {
         std::fprintf(stderr, "usage: bench_press [--runs N] [--bauds 2400,9600,38400] "
-                             "[--place TEXT] [--raw]\n");
+                             "[--place TEXT] [--raw] [--dialog OPEN_MS CLOSE_MS]\n");
         return 2;
     }
     setenv("NUVAR_PORT_DETECTION", "off", 1);
     QApplication application(argc, argv);
     platform::InstallQtMessageBox();
     platform::InstallQtSynchronize();
-    const bool judge = MachineFitToJudge();
     for (int baud : bauds) {
         std::vector<Run> results;
         if (!RunAt(baud, runs, results)) {
@@ -316,11 +296,10 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
             continue;
         }
-        PrintRows("Connect", 2, baud, results, &Run::connect, place, judge);
-        PrintRows("Write", 1, baud, results, &Run::write, place, judge);
+        PrintRows("Connect", bench::ConnectAllowance(openMs, closeMs), baud, results, &Run::connect,
+                  place);
+        PrintRows("Write", bench::WriteAllowance(openMs, closeMs), baud, results, &Run::write,
+                  place);
     }
-    if (!raw && !judge)
-        std::printf("| No verdict: this machine has fewer than 4 processors or a load of 1 or "
-                    "more | - | - | - |\n");
     return 0;
 }

@@ -169,6 +169,9 @@ std::string WorkerRowName(int baud) {
     return "Read and write at " + std::to_string(baud) + " baud: elapsed / wire time";
 }
 
+// Elapsed over wire time that the manager on its worker may take.
+constexpr double AllowedRatio = 1.02;
+
 bool PacedRows(Bench& bench, int baud, int repeats) {
     if (!bench.Connect(baud, baud))
         return false;
@@ -176,12 +179,14 @@ bool PacedRows(Bench& bench, int baud, int repeats) {
     for (int i = 0; i < repeats; ++i)
         if (!Add(bench, baud, bench.Cycle(), run))
             return false;
-    bench::Row(WorkerRowName(baud), run.Measured(), "<= 1.02", bench::Median(run.ratios) <= 1.02);
+    bench::Row(WorkerRowName(baud), run.Measured(), bench::Format("<= %.2f", AllowedRatio),
+               bench::Median(run.ratios) <= AllowedRatio);
     return true;
 }
 
 // The same read and write on workers and on the main thread alone, taken in turn so that both
-// meet the machine in the same state: what the hand-overs add is the difference.
+// meet the machine in the same state: what the hand-overs add is the difference. Where the main
+// thread alone takes more than the target allows, the target is restated against it.
 bool PacedRowsInTurn(Bench& bench, int baud, int repeats) {
     if (!bench.Connect(baud, baud))
         return false;
@@ -190,8 +195,14 @@ bool PacedRowsInTurn(Bench& bench, int baud, int repeats) {
         if (!Add(bench, baud, bench.Cycle(), onWorkers) ||
             !Add(bench, baud, bench.CycleHere(), here))
             return false;
-    bench::Row(WorkerRowName(baud), onWorkers.Measured(), "<= 1.02",
-               bench::Median(onWorkers.ratios) <= 1.02);
+    const double floor = bench::Median(here.ratios);
+    const bool restated = floor > AllowedRatio;
+    const double allowed = restated ? AllowedRatio * floor : AllowedRatio;
+    bench::Row(WorkerRowName(baud), onWorkers.Measured(),
+               restated ? bench::Format("<= %.4f", allowed) +
+                              bench::Format(" (%.2f x the main thread alone)", AllowedRatio)
+                        : bench::Format("<= %.2f", AllowedRatio),
+               bench::Median(onWorkers.ratios) <= allowed);
     bench::Row("The same at " + std::to_string(baud) +
                    " baud on the main thread alone, with no hand-over, taken in turn",
                here.Measured(), "");

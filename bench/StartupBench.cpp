@@ -1,8 +1,9 @@
 // Start-up of the program against a bare Qt program: the time from exec to the main window
 // painted, and the peak resident memory, each the median of several alternating starts. The bare
-// program started with --text shows a menu bar and a label and loads Qt's Polish translation, as
-// the program does. Offscreen unless QT_QPA_PLATFORM
-// names another platform; PLACE, when given, says where the windows were shown.
+// program started with --pages shows a menu bar and a page control holding the same kinds of
+// controls as the program's, and loads Qt's Polish translation, as the program does. Offscreen
+// unless QT_QPA_PLATFORM names another platform; PLACE, when given, says where the windows were
+// shown.
 //   bench_startup PROGRAM BARE_PROGRAM [PLACE]
 #include <signal.h>
 #include <spawn.h>
@@ -97,12 +98,13 @@ int main(int argc, char** argv) {
     if (getenv("QT_QPA_PLATFORM") == nullptr)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     constexpr int starts = 21;
+    constexpr double Allowed = 1.10;
     std::vector<double> programMs, bareMs, textMs, programMb, bareMb, textMb;
     // One start of each first, so that all find their libraries in the page cache.
     for (int i = -1; i < starts; ++i) {
         const Start program = StartOnce(argv[1]);
         const Start bare = StartOnce(argv[2]);
-        const Start text = StartOnce(argv[2], "--text");
+        const Start text = StartOnce(argv[2], "--pages");
         if (!program.shown || !bare.shown || !text.shown) {
             std::fprintf(stderr, "bench_startup: %s did not report its window shown\n",
                          program.shown ? argv[2] : argv[1]);
@@ -123,15 +125,15 @@ int main(int argc, char** argv) {
     const double memoryRatio = mb / bench::Median(textMb);
     bench::Row("Start-up" + place +
                    ": exec to main window painted, program / Qt main window with a menu bar, a "
-                   "label and Qt's Polish translation",
+                   "page control holding the same kinds of controls and Qt's Polish translation",
                bench::Format("%.2f", timeRatio) + bench::Format(" (%.1f ms", ms) +
                    bench::Format(" against %.1f ms, medians of ", bench::Median(textMs)) +
                    std::to_string(starts) + ")",
-               "<= 1.25", timeRatio <= 1.25);
+               bench::Format("<= %.2f", Allowed), timeRatio <= Allowed);
     bench::Row("Start-up" + place + ": peak resident memory, program / the same window",
                bench::Format("%.2f", memoryRatio) + bench::Format(" (%.1f MB", mb) +
                    bench::Format(" against %.1f MB)", bench::Median(textMb)),
-               "<= 1.20", memoryRatio <= 1.20);
+               bench::Format("<= %.2f", Allowed), memoryRatio <= Allowed);
     bench::Row("Start-up" + place + " against an empty Qt main window: time, memory",
                bench::Format("%.2f", ms / bench::Median(bareMs)) +
                    bench::Format(", %.2f", mb / bench::Median(bareMb)) +

@@ -83,21 +83,19 @@ void CManager::LogDropped(std::size_t count) {
         Log(DiscardNote() + std::to_string(count));
 }
 
-CManager::Operation::Operation(CManager& manager, ReplyLog replyLog) : manager(manager) {
+CManager::Operation::Operation(CManager& manager) : manager(manager) {
     manager.doubt = Doubt{};
     manager.inOperation = true;
     manager.replyTaken = std::exchange(manager.loginUnconfirmed, false);
     manager.lastReplyMisfit = false;
     manager.stepLost = false;
     manager.lostAtPrevious = false;
-    manager.holdReplyLog = replyLog == ReplyLog::Held;
 }
 
 // A command sent on its own afterwards is no step of an operation.
 CManager::Operation::~Operation() {
     manager.inOperation = false;
     manager.replyTaken = false;
-    manager.holdReplyLog = false;
 }
 
 void CManager::LoseStep(bool atPrevious) {
@@ -204,7 +202,7 @@ bool CManager::ReceiveReply(std::string& reply) {
             if (failed)
                 return false;
         }
-        LogReply(gathered);
+        LogReceived(gathered);
         reply = gathered;
         lineUnsettled = ParseReply(reply, false, nullptr) == 0;
         replyTaken = inOperation;
@@ -272,29 +270,7 @@ void CManager::LogReceived(const std::string& line) {
     Log(Shown(line));
 }
 
-void CManager::LogReply(const std::string& line) {
-    if (!holdReplyLog) {
-        LogReceived(line);
-        return;
-    }
-    FlushHeldLog();
-    const std::string text = Shown(line);
-    logLine = shown_text::BoundForLog(text, text.size());
-    replyLogHeld = true;
-}
-
-void CManager::FlushHeldLog() {
-    if (!replyLogHeld)
-        return;
-    replyLogHeld = false;
-    if (worker != nullptr)
-        worker->Synchronize([this] { AppendLogLine(); });
-    else
-        AppendLogLine();
-}
-
 void CManager::Log(const std::string& text) {
-    FlushHeldLog();
     logLine = shown_text::BoundForLog(text, text.size());
     if (worker != nullptr)
         worker->Synchronize([this] { AppendLogLine(); });
@@ -304,16 +280,10 @@ void CManager::Log(const std::string& text) {
 
 void CManager::StepProgress(int32_t amount) {
     progressStep = amount;
-    const bool withLine = std::exchange(replyLogHeld, false);
-    auto step = [this, withLine] {
-        if (withLine)
-            AppendLogLine();
-        AdvanceProgressBar();
-    };
     if (worker != nullptr)
-        worker->Synchronize(step);
+        worker->Synchronize([this] { AdvanceProgressBar(); });
     else
-        step();
+        AdvanceProgressBar();
 }
 
 void CManager::AppendLogLine() {

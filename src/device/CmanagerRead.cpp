@@ -140,7 +140,7 @@ const std::string& RetryLine() {
 bool CManager::ReadAll(std::string& report) {
     if (!loggedIn)
         return false;
-    const Operation operation(*this, Operation::ReplyLog::Held);
+    const Operation operation(*this);
     const bool loginInQuestion = replyTaken;
     const CDeviceConf before = deviceConf;
     const std::size_t notesBefore = report.size();

@@ -4,7 +4,7 @@
 bool CManager::SessionCommand(const std::string& line, std::string& report, ProgressAt progressAt) {
     if (!connected)
         return false;
-    const Operation operation(*this, Operation::ReplyLog::Direct);
+    const Operation operation(*this);
     std::string reply;
     // An answer that may belong to something else counts as none.
     if (!Exchange(line, reply) || stepLost)

@@ -130,7 +130,7 @@ constexpr std::size_t PasswordRow = 11;
 bool CManager::WriteAll(std::string& report) {
     if (!loggedIn)
         return false;
-    const Operation operation(*this, Operation::ReplyLog::Held);
+    const Operation operation(*this);
     const CDeviceConf before = deviceConf;
     const std::string passwordBefore = options.password;
     const bool passwordChangedBefore = passwordChanged;

@@ -11,31 +11,10 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMetaObject>
-#include <QPixmap>
 #include <QShowEvent>
 
 namespace {
 const QString cancellingTitle = QStringLiteral("Trwa przerywanie...");
-
-// A new window hands its icon to the window system in every size the icon has, some hundred
-// kilobytes for the program's own at every dialog on X: the dialog keeps the sizes a title bar
-// shows.
-QIcon TitleBarSizes(const QIcon& icon) {
-    QIcon small;
-    for (int size : {16, 32}) {
-        const QPixmap picture = icon.pixmap(size);
-        if (!picture.isNull())
-            small.addPixmap(picture);
-    }
-    return small;
-}
-
-// Every dialog shows the same picture; its four sizes are decoded once, not at every dialog.
-const QIcon& CancelPicture() {
-    static const QIcon picture =
-        platform::PictureInSizes(QStringLiteral(":/pictures/cancel-%1.png"), {16, 24, 32, 48});
-    return picture;
-}
 
 QString TitleOf(uint8_t task, const QString& designed) {
     switch (task) {
@@ -57,8 +36,8 @@ TFContact::TFContact(QWidget* owner, uint8_t task, CManager* manager)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       ui(std::make_unique<Ui::FContact>()), manager(manager), task(task) {
     ui->setupUi(this);
-    setWindowIcon(TitleBarSizes(windowIcon()));
-    ui->BBCancel->setIcon(CancelPicture());
+    ui->BBCancel->setIcon(
+        platform::PictureInSizes(QStringLiteral(":/pictures/cancel-%1.png"), {16, 24, 32, 48}));
     FitToTexts();
     connect(ui->BBCancel, &QPushButton::clicked, this, &TFContact::BBCancelClick);
     TTimer.setObjectName(QStringLiteral("TTimer"));

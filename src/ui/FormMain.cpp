@@ -343,9 +343,9 @@ void TFMain::SetConnectedState(bool connected) {
     ui->MMMainImport->setEnabled(connected);
 }
 
-// Adding a line to the page costs a hundred microseconds and more. A worker waits for its
-// hand-over, and hands over the next command's line right after a reply's: the lines are kept and
-// go onto the page together a moment later, while the worker waits on the line.
+// Adding a line lays out and paints the page. A worker waits for its hand-over, and hands over the
+// next command's line right after a reply's: the lines are kept and go onto the page together a
+// moment later, while the worker waits on the line.
 void TFMain::AppendLine(const std::string& line) {
     pendingLines.append(platform::FromCp1250(line));
     if (!logFlush.isActive())

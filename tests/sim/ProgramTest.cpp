@@ -136,7 +136,8 @@ TEST_F(ProgramTest, HelpShowsTheOptionsAndEndsWell) {
     const std::string usage = program.Rest();
     EXPECT_EQ(program.Wait(), 0);
     EXPECT_EQ(usage.rfind("Usage: nuvar-locator-sim", 0), 0u) << usage;
-    for (const char* option : {"--com", "--folder", "--password", "--pace", "--quiet"})
+    for (const char* option :
+         {"--com", "--folder", "--password", "--pace", "--quiet", "--timestamps"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     EXPECT_FALSE(Exists(folder)) << "--help touches nothing";
 }
@@ -268,6 +269,70 @@ TEST_F(ProgramTest, PasswordFromAFileOrStandardInput) {
         sim.Signal(SIGTERM);
         EXPECT_EQ(sim.Wait(), 0) << c.name;
     }
+}
+
+// The timestamp report: every line so far, in wire order, with the moments of its first and last
+// byte on the clock this process reads too, its size, and its text as the trace shows it; SIGUSR2
+// forgets them.
+TEST_F(ProgramTest, TimestampReportOnSigusr1) {
+    ASSERT_TRUE(program.Start({"--folder", folder, "--quiet", "--timestamps", "--pace", "9600"}));
+    std::string banner;
+    ASSERT_TRUE(program.ReadLine(banner));
+    const long long before =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
+            .count();
+    RS232 port;
+    ASSERT_TRUE(port.Configure("COM1", 9600, 0, 1, 200));
+    ASSERT_TRUE(port.Open());
+    for (const std::string& line :
+         {"PASS " + CConnOptions::DefaultPassword(), std::string("GTBN")}) {
+        ASSERT_TRUE(port.Write(line + "\r\n"));
+        std::string reply;
+        ASSERT_TRUE(ReadLine(port, reply));
+    }
+    program.Signal(SIGUSR1);
+    struct Expected {
+        const char* direction;
+        std::size_t bytes;
+        std::string shown;
+    };
+    const std::vector<Expected> expected = {
+        {"<", CConnOptions::DefaultPassword().size() + 7, "PASS *****"},
+        {">", 5, "10 "},
+        {"<", 6, "GTBN"},
+        {">", 8, "10 300"},
+    };
+    const std::regex record(R"(@ ([<>]) (\d+) (\d+) (\d+) (.*))");
+    long long previousEnd = before;
+    for (const Expected& line : expected) {
+        std::string text;
+        ASSERT_TRUE(program.ReadLine(text));
+        std::smatch parts;
+        ASSERT_TRUE(std::regex_match(text, parts, record)) << text;
+        EXPECT_EQ(parts[1], line.direction) << text;
+        const long long first = std::stoll(parts[2]);
+        const long long last = std::stoll(parts[3]);
+        EXPECT_LE(previousEnd, first) << "in wire order: " << text;
+        EXPECT_LE(first, last) << text;
+        EXPECT_EQ(std::stoul(parts[4]), line.bytes) << text;
+        EXPECT_EQ(parts[5], line.shown) << text;
+        previousEnd = last;
+    }
+    std::string end;
+    ASSERT_TRUE(program.ReadLine(end));
+    EXPECT_EQ(end, ".");
+    EXPECT_LE(previousEnd,
+              std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
+                  .count());
+    program.Signal(SIGUSR2);
+    ASSERT_TRUE(program.ReadLine(end));
+    EXPECT_EQ(end, ".");
+    program.Signal(SIGUSR1);
+    ASSERT_TRUE(program.ReadLine(end));
+    EXPECT_EQ(end, ".") << "forgotten";
+    port.Close();
+    program.Signal(SIGTERM);
+    EXPECT_EQ(program.Wait(), 0);
 }
 
 TEST_F(ProgramTest, RefusesToReplaceWhatIsNotALink) {

@@ -2,7 +2,9 @@
 // port folder, shows every exchanged line, and removes its link when it is interrupted.
 #include <signal.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "link/PortMap.h"
 #include "link/PortRules.h"
@@ -26,6 +29,7 @@ struct Options {
     std::string folder = PortMap::DefaultFolder();
     int pace = 0;
     bool quiet = false;
+    bool timestamps = false;
     sim::DeviceSettings settings;
 };
 
@@ -49,6 +53,9 @@ void PrintUsage(FILE* to) {
                  "  --number1 NUM    authorised number of slot 1, \"\" for none; also --number2,\n"
                  "                   --number3 (default 48600100200, none, none)\n"
                  "  --quiet          do not show the exchanged lines\n"
+                 "  --timestamps     on SIGUSR1, print when each line began and ended on the\n"
+                 "                   wire (the system's monotonic clock); on SIGUSR2, forget\n"
+                 "                   them and print \".\"\n"
                  "  --help           show this text\n",
                  Name, FirstComNumber, LastComNumber, PortMap::DefaultFolder().c_str());
 }
@@ -119,6 +126,10 @@ Parsed ParseArguments(int argc, char** argv, Options& options) {
             options.quiet = true;
             continue;
         }
+        if (option == "--timestamps") {
+            options.timestamps = true;
+            continue;
+        }
         if (i + 1 >= argc || !SetOption(option, argv[i + 1], options)) {
             std::fprintf(stderr, "%s: bad or incomplete option: %s\n", Name, argv[i]);
             return Parsed::Error;
@@ -147,6 +158,51 @@ std::string Shown(std::string line) {
     return shown;
 }
 
+// One line of a timestamp report: its direction, its first and last byte's moments, its size.
+struct TimedLine {
+    bool received;
+    long long firstNs;
+    long long lastNs;
+    std::string bytes;
+};
+
+void SplitLines(const std::string& bytes, const std::vector<sim::LocatorSim::TimePoint>& times,
+                bool received, std::vector<TimedLine>& lines) {
+    const std::size_t count = std::min(bytes.size(), times.size());
+    auto ns = [](sim::LocatorSim::TimePoint at) {
+        return static_cast<long long>(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count());
+    };
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (bytes[i] != '\n' && i + 1 != count)
+            continue;
+        lines.push_back(
+            {received, ns(times[begin]), ns(times[i]), bytes.substr(begin, i + 1 - begin)});
+        begin = i + 1;
+    }
+}
+
+// Every line taken and sent since the start or the last SIGUSR2, in the order they began, then ".":
+//   @ < FIRST_NS LAST_NS BYTES LINE   (received; ">" for sent), LINE as shown in the trace;
+// "+" in the place of "@" for a line still arriving or going out.
+void PrintTimestamps(sim::LocatorSim& simulator) {
+    // The bytes first: the times of a byte are recorded with it, so none lacks its time.
+    const std::string received = simulator.ReceivedBytes();
+    const std::string sent = simulator.SentBytes();
+    std::vector<TimedLine> lines;
+    SplitLines(received, simulator.ReceivedTimes(), true, lines);
+    SplitLines(sent, simulator.SentTimes(), false, lines);
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const TimedLine& a, const TimedLine& b) { return a.firstNs < b.firstNs; });
+    for (const TimedLine& line : lines)
+        std::printf("%c %s %lld %lld %zu %s\n", line.bytes.back() == '\n' ? '@' : '+',
+                    line.received ? "<" : ">", line.firstNs, line.lastNs, line.bytes.size(),
+                    Shown(line.bytes).c_str());
+    std::printf(".\n");
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -170,6 +226,10 @@ int main(int argc, char** argv) {
     sigaddset(&endSignals, SIGINT);
     sigaddset(&endSignals, SIGTERM);
     sigaddset(&endSignals, SIGHUP);
+    if (options.timestamps) {
+        sigaddset(&endSignals, SIGUSR1);
+        sigaddset(&endSignals, SIGUSR2);
+    }
     pthread_sigmask(SIG_BLOCK, &endSignals, nullptr);
     signal(SIGPIPE, SIG_IGN);
 
@@ -183,6 +243,7 @@ int main(int argc, char** argv) {
 
     sim::LocatorSim simulator(options.settings);
     simulator.SetPacing(options.pace);
+    simulator.SetTimestamps(options.timestamps);
     std::mutex printing;
     if (!options.quiet) {
         simulator.SetTrace([&printing](const std::string& line, bool received) {
@@ -207,8 +268,20 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     }
 
-    int taken = 0;
-    while (sigwait(&endSignals, &taken) != 0) {
+    for (;;) {
+        int taken = 0;
+        if (sigwait(&endSignals, &taken) != 0)
+            continue;
+        if (taken != SIGUSR1 && taken != SIGUSR2)
+            break;
+        std::lock_guard lock(printing);
+        if (taken == SIGUSR1) {
+            PrintTimestamps(simulator);
+            continue;
+        }
+        simulator.ClearReceived();
+        std::printf(".\n");
+        std::fflush(stdout);
     }
     simulator.Stop();
     return 0;

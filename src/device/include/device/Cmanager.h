@@ -86,10 +86,6 @@ private:
     IProgressBar* progressBar = nullptr;
     std::string logLine;
     int32_t progressStep = 0;
-    // While a read or write runs, a reply's log line waits for the progress step that follows it,
-    // so that both reach the UI thread in one hand-over.
-    bool holdReplyLog = false;
-    bool replyLogHeld = false;
     bool connected = false;
     bool loggedIn = false;
     CDeviceConf deviceConf;
@@ -127,12 +123,10 @@ private:
     static constexpr int32_t QuietByteTimes = 10;
     static constexpr int32_t BitsPerByte = 10; // start, eight data bits, stop
 
-    // One device operation: while it runs its replies are watched for lost steps, and in the
-    // rows of a read or a write each reply's log line waits for the step that follows it.
+    // One device operation: while it runs its replies are watched for lost steps.
     class Operation {
     public:
-        enum class ReplyLog { Direct, Held };
-        Operation(CManager& manager, ReplyLog replyLog);
+        explicit Operation(CManager& manager);
         ~Operation();
         Operation(const Operation&) = delete;
         Operation& operator=(const Operation&) = delete;
@@ -169,8 +163,6 @@ private:
     // only its status.
     std::string Shown(const std::string& line) const;
     void LogReceived(const std::string& line);
-    void LogReply(const std::string& line);
-    void FlushHeldLog();
     void AppendLogLine();
     void AdvanceProgressBar();
     void AppendNote(std::string& report, NoteFor kind, const std::string& reply) const;
