@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -303,20 +303,24 @@ TEST_F(ProgramTest, TimestampReportOnSigusr1) {
         {"<", 6, "GTBN"},
         {">", 8, "10 300"},
     };
-    const std::regex record(R"(@ ([<>]) (\d+) (\d+) (\d+) (.*))");
     long long previousEnd = before;
     for (const Expected& line : expected) {
         std::string text;
         ASSERT_TRUE(program.ReadLine(text));
-        std::smatch parts;
-        ASSERT_TRUE(std::regex_match(text, parts, record)) << text;
-        EXPECT_EQ(parts[1], line.direction) << text;
-        const long long first = std::stoll(parts[2]);
-        const long long last = std::stoll(parts[3]);
+        // "@ <direction> <first ns> <last ns> <bytes> <shown>"
+        std::istringstream parts(text);
+        std::string at, direction, shown;
+        long long first = -1, last = -1;
+        std::size_t bytes = 0;
+        ASSERT_TRUE(parts >> at >> direction >> first >> last >> bytes) << text;
+        parts.get();
+        std::getline(parts, shown);
+        EXPECT_EQ(at, "@") << text;
+        EXPECT_EQ(direction, line.direction) << text;
         EXPECT_LE(previousEnd, first) << "in wire order: " << text;
         EXPECT_LE(first, last) << text;
-        EXPECT_EQ(std::stoul(parts[4]), line.bytes) << text;
-        EXPECT_EQ(parts[5], line.shown) << text;
+        EXPECT_EQ(bytes, line.bytes) << text;
+        EXPECT_EQ(shown, line.shown) << text;
         previousEnd = last;
     }
     std::string end;
