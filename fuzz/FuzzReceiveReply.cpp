@@ -73,12 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     "a failed read loses only bytes that completed no line");
             return 0;
         }
-        const CManager& manager = session.Manager();
-        Require(
-            session.LogLines().back() ==
-                shown_model::InLog(reply, {manager.Options().password, manager.EditConf().password,
-                                           manager.DeviceConf().password}),
-            "the log shows the reply as returned, as a reply is shown");
+        Require(session.LogLines().back() == shown_model::InLog(reply),
+                "the log shows the reply as returned, as a reply is shown");
         Require(reply.find('\0') == std::string::npos, "no reply holds a NUL");
         const std::size_t end = reply.find("\r\n");
         if (whole) {

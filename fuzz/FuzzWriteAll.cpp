@@ -86,9 +86,6 @@ void ProbeWriteAll(ManagerSession& session, AnswerModel& model) {
     std::string report = earlier;
 
     std::string expectedReport = earlier;
-    // The password the device takes comes last, so every note is made with these.
-    const std::vector<std::string> passwords = {manager.Options().password, edit.password,
-                                                deviceBefore.password};
     std::array<bool, rows.size()> accepted{};
     std::size_t linesSent = 0;
     std::size_t rowsDone = 0;
@@ -108,7 +105,7 @@ void ProbeWriteAll(ManagerSession& session, AnswerModel& model) {
         const bool taken = ReplyText::Status(*reply) == 10;
         accepted[rowsDone++] = taken;
         if (!taken)
-            expectedReport += prefix + shown_model::InNote(*reply, passwords) + "\n";
+            expectedReport += prefix + shown_model::InNote(*reply) + "\n";
         progress += row.progress;
     }
     const bool complete = rowsDone == rows.size();

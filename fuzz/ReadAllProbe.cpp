@@ -65,8 +65,6 @@ bool ProbeReadAll(ManagerSession& session, AnswerModel& model) {
     CManager& manager = session.Manager();
     const CDeviceConf editBefore = manager.EditConf();
     const CDeviceConf deviceBefore = manager.DeviceConf();
-    const std::vector<std::string> passwords = {manager.Options().password, editBefore.password,
-                                                deviceBefore.password};
     const std::size_t offset = session.WrittenSoFar();
     const int progressBefore = session.Progress();
     const std::string earlier = "earlier note\n";
@@ -119,7 +117,7 @@ bool ProbeReadAll(ManagerSession& session, AnswerModel& model) {
     Require(report.compare(0, earlier.size(), earlier) == 0, "the read only appends to the report");
     std::vector<std::string> quoted;
     for (const std::string& reply : replies)
-        quoted.push_back(shown_model::InNote(reply, passwords));
+        quoted.push_back(shown_model::InNote(reply));
     const std::optional<std::size_t> notes = CountNotes(report, earlier.size(), quoted);
     Require(notes.has_value(), "each note holds a reply as received, in the order received");
     Require(*notes >= refused, "every reply without status 10 is noted");
