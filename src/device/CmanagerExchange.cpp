@@ -73,7 +73,7 @@ bool CManager::SendCommand(const std::string& line) {
     lineUnsettled = true;
     const std::string framed = line + "\r\n";
     // The line cannot reach the device sooner than its bytes take from the start of the write.
-    lineSentAt = std::chrono::steady_clock::now() + WireTime(framed.size(), port.BaudRate());
+    lineSentAt = port.Now() + WireTime(framed.size(), port.BaudRate());
     ++linesWritten;
     return port.Write(framed);
 }
@@ -143,7 +143,7 @@ bool CManager::WaitForQuietLine(std::size_t& discarded) {
     using namespace std::chrono;
     const int32_t usual = port.ReadTimeout();
     const int32_t quiet = QuietMilliseconds(port.BaudRate());
-    const auto stillSending = ceil<milliseconds>(lineSentAt - steady_clock::now()).count();
+    const auto stillSending = ceil<milliseconds>(lineSentAt - port.Now()).count();
     int32_t wait = quiet + static_cast<int32_t>(std::max<int64_t>(stillSending, 0));
     bool stopped = false;
     char bytes[256];
@@ -175,7 +175,7 @@ bool CManager::ReceiveReply(std::string& reply) {
             return false;
         }
         if (gathered.empty())
-            begunEarly = std::chrono::steady_clock::now() < lineSentAt;
+            begunEarly = port.Now() < lineSentAt;
         gathered.push_back(byte);
         // Only the newest byte can complete the first CR LF.
         if (!EndsWithCrLf(gathered))
@@ -196,7 +196,7 @@ bool CManager::ReceiveReply(std::string& reply) {
                 LogDropped(gathered.size());
                 LoseStep(replyTaken);
                 gathered.assign(1, byte);
-                begunEarly = std::chrono::steady_clock::now() < lineSentAt;
+                begunEarly = port.Now() < lineSentAt;
                 continue;
             }
             if (failed)
@@ -216,7 +216,7 @@ bool CManager::ReceiveReply(std::string& reply) {
 bool CManager::ByteFollows(char& byte, bool& failed) {
     using namespace std::chrono;
     const int32_t usual = port.ReadTimeout();
-    const auto stillSending = ceil<milliseconds>(lineSentAt - steady_clock::now()).count();
+    const auto stillSending = ceil<milliseconds>(lineSentAt - port.Now()).count();
     const int32_t wait = QuietMilliseconds(port.BaudRate()) +
                          static_cast<int32_t>(std::max<int64_t>(stillSending, 0));
     unsigned received = 0;

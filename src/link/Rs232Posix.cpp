@@ -362,6 +362,10 @@ void RS232::ClosePort() {
     hold.reset();
 }
 
+std::chrono::steady_clock::time_point RS232::Now() const {
+    return std::chrono::steady_clock::now();
+}
+
 bool RS232::ReadPort(char* buffer, int wanted, unsigned& received) {
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(readTimeout, 0));

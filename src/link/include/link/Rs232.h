@@ -2,6 +2,7 @@
 // timeout, writes without a timeout.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -53,6 +54,8 @@ public:
     int32_t ReadTimeout() const { return readTimeout; }
     // For the reads that follow, on an open port too; Configure's checks do not apply.
     bool SetReadTimeout(int32_t milliseconds);
+    // The clock that the read timeout and the wire time of bytes are counted on.
+    std::chrono::steady_clock::time_point Now() const;
 
 private:
     // The platform's half, called only in the state that the public operation checked.
