@@ -34,8 +34,10 @@ std::string MaskPasswordLine(const std::string& line) {
 std::string MaskAnswer(const std::string& line) {
     const bool framed = line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") == 0;
     const std::size_t end = framed ? line.size() - 2 : line.size();
-    std::size_t kept = 0;
-    while (kept < end && line[kept] >= '0' && line[kept] <= '9')
+    auto digit = [&](std::size_t at) { return at < end && line[at] >= '0' && line[at] <= '9'; };
+    // The status as the reply is read: a sign may come before its digits.
+    std::size_t kept = end > 0 && (line[0] == '+' || line[0] == '-') && digit(1) ? 1 : 0;
+    while (digit(kept))
         ++kept;
     if (kept < end && line[kept] == ' ')
         ++kept;

@@ -203,5 +203,8 @@ INSTANTIATE_TEST_SUITE_P(
                       AnswerCase{"AcceptedAlone", "10 \r\n", true, "10 \r\n"},
                       AnswerCase{"RefusedWithArguments", "20 x y\r\n", false, "20 *****\r\n"},
                       AnswerCase{"WithoutStatus", "pilo\r\n", false, "*****\r\n"},
-                      AnswerCase{"StatusAlone", "20\r\n", false, "20\r\n"}),
+                      AnswerCase{"StatusAlone", "20\r\n", false, "20\r\n"},
+                      AnswerCase{"AcceptedWithASign", "+10 pilo\r\n", true, "+10 *****\r\n"},
+                      AnswerCase{"RefusedWithASign", "-20 pilo\r\n", false, "-20 *****\r\n"},
+                      AnswerCase{"SignAlone", "+ pilo\r\n", false, "*****\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
