@@ -53,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string sent(reinterpret_cast<const char*>(data) + HeaderSize, size - HeaderSize);
     ManagerSession session('.', setup.parity);
     MemoryPort::Instance().Feed(AsDriverDelivers(sent, setup));
-    MemoryPort::Instance().HangUpWhenDrained(setup.hangUp);
+    if (setup.hangUp)
+        MemoryPort::Instance().HangUpWhenDrained();
 
     std::string expected = sent;
     expected.erase(std::remove(expected.begin(), expected.end(), '\0'), expected.end());

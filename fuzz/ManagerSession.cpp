@@ -32,13 +32,14 @@ CDeviceConf StartConf() {
 }
 } // namespace
 
-ManagerSession::ManagerSession(char separator, uint8_t parity) {
+ManagerSession::ManagerSession(char separator, uint8_t parity, int32_t baudRate) {
     MemoryPort::Instance().Reset();
     platform::SetDecimalSeparator(separator);
     manager.SetLogSink(this);
     manager.SetProgressBar(this);
     CConnOptions options;
     options.parity = parity;
+    options.baudRate = baudRate;
     Require(manager.SetOptions(options) && manager.Connect(), "the memory port connects");
 }
 

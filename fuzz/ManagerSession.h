@@ -12,8 +12,8 @@
 
 class ManagerSession : private ILogSink, private IProgressBar {
 public:
-    // Connected with the locale's separator and the port's parity as given.
-    ManagerSession(char separator, uint8_t parity);
+    // Connected with the locale's separator and the port's parity and baud rate as given.
+    ManagerSession(char separator, uint8_t parity, int32_t baudRate = 9600);
     ~ManagerSession() override;
     ManagerSession(const ManagerSession&) = delete;
     ManagerSession& operator=(const ManagerSession&) = delete;

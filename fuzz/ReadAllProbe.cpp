@@ -1,63 +1,125 @@
-// The invariants of a read: the commands in the table's order up to the first reply that does
-// not come, the progress of the rows done, notes made of the replies as received, and an edited
-// record that is either untouched or a whole copy of what the device reported.
+// The invariants of a read. Its rules, worked out apart from the manager: each command of the
+// table in order gets the reply line its answer makes; a reply is stored only when it is accepted
+// and fits its command, and is noted otherwise. A reply that neither fits nor is a refusal,
+// right after another such, means the replies went out of step: the read starts again once, from
+// a quiet line, with the log line "Ponowny odczyt" and the bar back at 0, and a second such read
+// fails with both records as they were. A read that simply ends keeps what it stored.
 #include "ReadAllProbe.h"
 
 #include "ConfCompare.h"
+#include "ExchangeLog.h"
 #include "FuzzCheck.h"
+#include "MemoryPort.h"
 #include "ReadModel.h"
-#include "ReplyText.h"
 #include "ShownModel.h"
 #include "platform/Cp1250.h"
 
-#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace {
-struct Row {
-    const char* line;
-    int progress;
-    bool anyArguments; // the reply needs status 10 alone
-};
-
-constexpr std::array<Row, 11> rows{{
-    {"GANM", 9, false},
-    {"GBND 0", 9, false},
-    {"GBND 1", 9, false},
-    {"GBND 2", 9, false},
-    {"GBND 3", 9, false},
-    {"GNMK", 9, false},
-    {"GNUM 0", 9, true},
-    {"GNUM 1", 9, true},
-    {"GNUM 2", 9, true},
-    {"GTBN", 9, false},
-    {"GTPM", 10, false},
-}};
-
-// The notes after `start`: each the prefix, one of the replies as a note quotes it (later ones
-// than the note before), and a line end. Gives the number of notes, or none when the report is
-// anything else.
-std::optional<std::size_t> CountNotes(const std::string& report, std::size_t start,
-                                      const std::vector<std::string>& quoted) {
+const std::string& NotePrefix() {
     static const std::string prefix =
         platform::Utf8ToCp1250("Na pobranie  urządzenie odpowiedziało:\n\t");
-    std::size_t notes = 0;
-    std::size_t next = 0;
-    for (std::size_t at = start; at < report.size(); ++notes) {
-        if (report.compare(at, prefix.size(), prefix) != 0)
-            return std::nullopt;
-        at += prefix.size();
-        while (next < quoted.size() &&
-               report.compare(at, quoted[next].size() + 1, quoted[next] + "\n") != 0)
-            ++next;
-        if (next == quoted.size())
-            return std::nullopt;
-        at += quoted[next++].size() + 1;
-    }
+    return prefix;
+}
+
+std::string Notes(const std::vector<std::string>& replies) {
+    std::string notes;
+    for (std::size_t row = 0; row < replies.size(); ++row)
+        if (!read_model::Fits(row, replies[row]))
+            notes += NotePrefix() + shown_model::InNote(replies[row]) + "\n";
     return notes;
+}
+
+struct Outcome {
+    bool read = false;
+    std::vector<std::string> lines; // the command lines that reach the device
+    int progress = 0;
+    CDeviceConf device;
+    std::string notes;
+    bool retried = false;
+    bool inDoubt = false;
+};
+
+// The read while every answer it uses is clean; none once one is not.
+std::optional<Outcome> Predict(AnswerModel model, const CDeviceConf& before, bool gone) {
+    if (!model.Predictable())
+        return std::nullopt;
+    Outcome outcome;
+    gone = gone || model.HungUp();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        outcome.device = before;
+        outcome.progress = 0;
+        std::vector<std::string> replies;
+        bool previousMisfit = false;
+        bool outOfStep = false;
+        bool ended = false;
+        for (std::size_t row = 0; row < read_model::RowCount && !ended && !outOfStep; ++row) {
+            const std::string& command = read_model::CommandOf(row);
+            if (gone || !model.NextIsClean(command)) {
+                if (!gone)
+                    return std::nullopt;
+                ended = true;
+                break;
+            }
+            outcome.lines.push_back(command);
+            const bool early = model.NextBeginsEarly(command);
+            const std::optional<std::string> reply = model.NextReply(command);
+            gone = model.LastHangsUp();
+            // An early line is taken once the line stays quiet after it; a device that goes
+            // away instead ends the exchange.
+            if (!reply || (early && gone)) {
+                ended = true;
+                break;
+            }
+            const bool misfit = !read_model::Fits(row, *reply) && !read_model::IsRefusal(*reply);
+            replies.push_back(*reply);
+            if (misfit && previousMisfit) {
+                outOfStep = true;
+                break;
+            }
+            previousMisfit = misfit;
+            read_model::Take(outcome.device, row, *reply);
+            outcome.progress += read_model::ProgressOf(row);
+        }
+        outcome.notes = Notes(replies);
+        if (!outOfStep) {
+            outcome.read = !ended;
+            return outcome;
+        }
+        outcome.device = before;
+        outcome.notes.clear();
+        if (attempt == 1)
+            break;
+        outcome.retried = true;
+    }
+    outcome.inDoubt = true;
+    return outcome;
+}
+
+// The table's commands in order, and once more from the start after a retry.
+bool InTableOrder(const std::vector<std::string>& lines, std::size_t restart) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::size_t row = i < restart ? i : i - restart;
+        if (row >= read_model::RowCount || lines[i] != read_model::CommandOf(row))
+            return false;
+    }
+    return true;
+}
+
+// Two replies in a row that neither fit nor refuse: the rule that counts them as out of step.
+bool TwoMisfits(const std::vector<std::string>& replies) {
+    for (std::size_t row = 1; row < replies.size(); ++row) {
+        auto misfit = [&](std::size_t at) {
+            return !read_model::Fits(at, replies[at]) && !read_model::IsRefusal(replies[at]);
+        };
+        if (misfit(row) && misfit(row - 1))
+            return true;
+    }
+    return false;
 }
 } // namespace
 
@@ -66,43 +128,79 @@ bool ProbeReadAll(ManagerSession& session, AnswerModel& model) {
     const CDeviceConf editBefore = manager.EditConf();
     const CDeviceConf deviceBefore = manager.DeviceConf();
     const std::size_t offset = session.WrittenSoFar();
+    const std::size_t logBefore = session.LogLines().size();
+    const std::size_t lineBefore = MemoryPort::Instance().LinesReached().size();
     const int progressBefore = session.Progress();
     const std::string earlier = "earlier note\n";
     std::string report = earlier;
+    const std::optional<Outcome> predicted = Predict(model, deviceBefore, manager.DeviceGone());
+    if (!predicted)
+        model.StopPredicting();
 
-    std::vector<std::string> replies;
-    std::size_t linesSent = 0;
-    int progress = 0;
-    std::size_t refused = 0;
-    std::size_t acceptedAnyArguments = 0;
-    for (const Row& row : rows) {
-        ++linesSent;
-        const std::optional<std::string> reply = model.NextReply(row.line);
-        if (!reply)
-            break;
-        replies.push_back(*reply);
-        progress += row.progress;
-        const std::optional<int32_t> status = ReplyText::Status(*reply);
-        if (status != 10)
-            ++refused;
-        else if (row.anyArguments)
-            ++acceptedAnyArguments;
-    }
-    const bool complete = replies.size() == rows.size();
-
+    const bool loggedIn = manager.IsLoggedIn();
     const bool read = manager.ReadAll(report);
-    Require(read == complete, "the read succeeds exactly when every reply came");
     const std::vector<std::string> lines = session.LinesSince(offset);
-    Require(lines.size() == linesSent, "the read stops after the command whose reply did not come");
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        Require(lines[i] == rows[i].line, "the read sends the table's commands in order");
+    if (!loggedIn) {
+        Require(!read && lines.empty() && report == earlier &&
+                    conf_compare::SameConf(manager.DeviceConf(), deviceBefore),
+                "a read needs a login");
+        return read;
+    }
+    model.SetUsed(model.Used() + lines.size());
     Require(session.WrittenAsLines(), "every command line ends at its CR LF");
-    Require(session.Progress() - progressBefore == progress,
-            "the bar advances by the amounts of the rows done");
-
+    const ExchangeLog log(session.LogLines(), logBefore, lines, lineBefore);
+    const CManager::Doubt::In doubt = manager.LastDoubt().in;
     const CDeviceConf& edit = manager.EditConf();
+    const CDeviceConf& device = manager.DeviceConf();
+    Require(report.compare(0, earlier.size(), earlier) == 0, "the read only appends to the report");
+    const std::string notes = report.substr(earlier.size());
+
+    if (predicted) {
+        Require(lines == predicted->lines, "the read sends the commands its answers call for");
+        Require(read == predicted->read, "the read succeeds exactly when every reply came");
+        Require(log.Retries() == (predicted->retried ? 1u : 0u),
+                "a read is redone once exactly when its replies went out of step");
+        Require(log.Drops() == 0, "a clean line drops nothing");
+        Require((doubt == CManager::Doubt::In::Read) == predicted->inDoubt,
+                "a read fails in doubt exactly when it went out of step twice");
+        Require(session.Progress() - progressBefore == predicted->progress,
+                "the bar shows the rows of the last attempt");
+        Require(conf_compare::SameConf(device, predicted->device),
+                "the device record holds what the replies carried, row by row");
+        Require(notes == predicted->notes, "every reply not stored is noted, in order");
+    }
+
+    Require(log.Retries() <= 1, "a read is redone once at most");
+    const bool retried = log.Retries() == 1;
+    const std::size_t restart = log.RetryAt();
+    const std::size_t last = retried ? restart : 0; // where the last attempt began
+    Require(InTableOrder(lines, restart), "the read sends the table's commands in order");
+    if (retried)
+        Require(log.Drops() > 0 || TwoMisfits(log.RepliesBetween(0, restart)),
+                "a read is redone only when bytes were dropped or two replies did not fit");
+    Require(!read || doubt == CManager::Doubt::In::Nothing, "a read in doubt fails");
+
+    if (doubt != CManager::Doubt::In::Nothing) {
+        Require(doubt == CManager::Doubt::In::Read || doubt == CManager::Doubt::In::Login,
+                "a read is in doubt about itself or the login");
+        Require(doubt == CManager::Doubt::In::Login ? !retried && !manager.IsLoggedIn() : retried,
+                "a read in doubt was redone; one in doubt of its login logs out");
+        Require(conf_compare::SameConf(device, deviceBefore) &&
+                    conf_compare::SameConf(edit, editBefore),
+                "a read in doubt keeps both records as they were");
+        Require(notes.empty(), "a read in doubt notes nothing");
+        return read;
+    }
+
+    // The replies the last attempt took, as the log shows them; the last may be one that
+    // ended the read.
+    const std::vector<std::string> taken = log.RepliesBetween(last, lines.size());
+    if (read)
+        Require(lines.size() - last == read_model::RowCount && taken.size() == read_model::RowCount,
+                "a read succeeds once every command was answered");
+    const std::vector<std::string>& stored = taken;
     if (read) {
-        Require(conf_compare::SameSettings(edit, manager.DeviceConf()),
+        Require(conf_compare::SameSettings(edit, device),
                 "after a read the edited record is a copy of the device's");
         Require(edit.password == manager.Options().password,
                 "after a read the edited password is the login password");
@@ -110,18 +208,15 @@ bool ProbeReadAll(ManagerSession& session, AnswerModel& model) {
         Require(conf_compare::SameConf(edit, editBefore),
                 "a broken read leaves the edited record as it was");
     }
-    Require(conf_compare::SameConf(manager.DeviceConf(),
-                                   read_model::AfterReplies(deviceBefore, replies)),
-            "the device record holds what the replies carried, row by row");
-
-    Require(report.compare(0, earlier.size(), earlier) == 0, "the read only appends to the report");
-    std::vector<std::string> quoted;
-    for (const std::string& reply : replies)
-        quoted.push_back(shown_model::InNote(reply));
-    const std::optional<std::size_t> notes = CountNotes(report, earlier.size(), quoted);
-    Require(notes.has_value(), "each note holds a reply as received, in the order received");
-    Require(*notes >= refused, "every reply without status 10 is noted");
-    Require(*notes <= replies.size() - acceptedAnyArguments,
-            "a number slot answered with status 10 is not noted");
+    Require(conf_compare::SameConf(device, read_model::AfterReplies(deviceBefore, stored)),
+            "the device record holds what the replies taken carried, row by row");
+    Require(notes == Notes(stored), "every reply taken and not stored is noted, in order");
+    // Replies out of step are found by what follows them. A read that ends on a missing reply
+    // keeps its rows, and a device that goes away leaves nothing to follow the last ones: only a
+    // whole read from a device still there is held to this.
+    const bool checkable = read && !model.HungUp();
+    for (std::size_t row = 0; checkable && row < stored.size(); ++row)
+        Require(!read_model::Fits(row, stored[row]) || log.OwnReply(last + row, stored[row]),
+                "a reply stored is its own command's, or a line that nothing followed");
     return read;
 }

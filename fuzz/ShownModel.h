@@ -8,6 +8,11 @@
 namespace shown_model {
 
 std::string InLog(const std::string& text);
+// A line received while `command` was being answered, on the log page and in a note: the
+// answer to a password command keeps its leading digits, a space after them and its CR LF, and
+// the rest is masked.
+std::string ReceivedInLog(const std::string& command, const std::string& line);
+std::string ReceivedInNote(const std::string& command, const std::string& line);
 std::string InNote(const std::string& reply);
 
 } // namespace shown_model

@@ -1,0 +1,68 @@
+// Reading an operation back from its log lines.
+#include "ExchangeLog.h"
+
+#include "MemoryPort.h"
+#include "ShownModel.h"
+#include "platform/Cp1250.h"
+
+namespace {
+bool EndsLine(const std::string& text) {
+    return text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0;
+}
+} // namespace
+
+ExchangeLog::ExchangeLog(const std::vector<std::string>& log, std::size_t from,
+                         const std::vector<std::string>& lines, std::size_t first)
+    : written(lines), replies(lines.size()), firstLine(first), retryAt(lines.size()) {
+    static const std::string retryLine = platform::Utf8ToCp1250("Ponowny odczyt");
+    static const std::string dropLine =
+        platform::Utf8ToCp1250("Odrzucono bajty odebrane przed poleceniem: ");
+    std::size_t next = 0; // the written line whose command the log shows next
+    for (std::size_t at = from; at < log.size(); ++at) {
+        const std::string& line = log[at];
+        if (line == retryLine) {
+            if (retries++ == 0)
+                retryAt = next;
+        } else if (line.rfind(dropLine, 0) == 0) {
+            ++drops;
+        } else if (next < written.size() && line == shown_model::InLog(written[next])) {
+            ++next;
+        } else if (next > 0 && EndsLine(line) && !replies[next - 1] &&
+                   line != shown_model::InLog(written[next - 1] + "\r\n")) {
+            replies[next - 1] = line;
+        }
+    }
+}
+
+std::vector<std::string> ExchangeLog::RepliesBetween(std::size_t first, std::size_t last) const {
+    std::vector<std::string> taken;
+    for (std::size_t i = first; i < last && replies.at(i); ++i)
+        taken.push_back(*replies[i]);
+    return taken;
+}
+
+bool ExchangeLog::OwnReply(std::size_t index, const std::string& shown) const {
+    const MemoryPort& port = MemoryPort::Instance();
+    const std::size_t line = firstLine + index;
+    const auto reached = port.LinesReached().at(line);
+    const std::string echo = written.at(index) + "\r\n";
+    bool ownReply = false;
+    for (const MemoryPort::SentLine& sent : port.SentLines()) {
+        if (sent.answerTo != line || sent.text == echo || !EndsLine(sent.text))
+            continue;
+        if (shown_model::ReceivedInLog(written[index], sent.text) == shown)
+            return true;
+        ownReply = true;
+        break;
+    }
+    // An unfinished line of an earlier answer runs on into the next line the device sends.
+    for (const MemoryPort::SentLine& sent : port.SentLines()) {
+        if (sent.answerTo >= line)
+            continue;
+        const bool whole = shown_model::ReceivedInLog(written[index], sent.text) == shown;
+        const bool begins = !EndsLine(sent.text) && shown.rfind(sent.text, 0) == 0;
+        if ((whole && (sent.begins < reached || !ownReply)) || (begins && sent.begins < reached))
+            return true;
+    }
+    return false;
+}
