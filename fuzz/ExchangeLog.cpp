@@ -18,6 +18,7 @@ ExchangeLog::ExchangeLog(const std::vector<std::string>& log, std::size_t from,
     static const std::string dropLine =
         platform::Utf8ToCp1250("Odrzucono bajty odebrane przed poleceniem: ");
     std::size_t next = 0; // the written line whose command the log shows next
+    std::vector<std::vector<std::string>> received(written.size());
     for (std::size_t at = from; at < log.size(); ++at) {
         const std::string& line = log[at];
         if (line == retryLine) {
@@ -27,10 +28,25 @@ ExchangeLog::ExchangeLog(const std::vector<std::string>& log, std::size_t from,
             ++drops;
         } else if (next < written.size() && line == shown_model::InLog(written[next])) {
             ++next;
-        } else if (next > 0 && EndsLine(line) && !replies[next - 1] &&
-                   line != shown_model::InLog(written[next - 1] + "\r\n")) {
-            replies[next - 1] = line;
+        } else if (next > 0) {
+            received[next - 1].push_back(line);
         }
+    }
+    // The reply is the first whole line that is not the echo. A password command's echo is
+    // masked like any line that starts as one: such a line is the reply when it is the last
+    // one and no unfinished line follows it, as one would when the reply did not come.
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        const std::string echo = shown_model::InLog(written[i] + "\r\n");
+        for (const std::string& line : received[i]) {
+            if (EndsLine(line) && line != echo) {
+                replies[i] = line;
+                break;
+            }
+        }
+        const bool passwordLine =
+            written[i].rfind("PASS ", 0) == 0 || written[i].rfind("SPAS ", 0) == 0;
+        if (!replies[i] && passwordLine && !received[i].empty() && EndsLine(received[i].back()))
+            replies[i] = received[i].back();
     }
 }
 
@@ -55,13 +71,14 @@ bool ExchangeLog::OwnReply(std::size_t index, const std::string& shown) const {
         ownReply = true;
         break;
     }
-    // An unfinished line of an earlier answer runs on into the next line the device sends.
+    // An unfinished line of an earlier answer runs on into the next line the device sends:
+    // whenever it came, nothing on the line tells the two apart.
     for (const MemoryPort::SentLine& sent : port.SentLines()) {
         if (sent.answerTo >= line)
             continue;
         const bool whole = shown_model::ReceivedInLog(written[index], sent.text) == shown;
         const bool begins = !EndsLine(sent.text) && shown.rfind(sent.text, 0) == 0;
-        if ((whole && (sent.begins < reached || !ownReply)) || (begins && sent.begins < reached))
+        if ((whole && (sent.begins < reached || !ownReply)) || begins)
             return true;
     }
     return false;
