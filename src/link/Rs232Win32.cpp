@@ -157,15 +157,15 @@ void RS232::ClosePort() {
     CloseHandle(port);
 }
 
+std::chrono::steady_clock::time_point RS232::Now() const {
+    return std::chrono::steady_clock::now();
+}
+
 // The port drops NULs itself (fNull), but not every serial driver honours that flag (wine does
 // not), so Keep drops them as well. Each ReadFile asks for no more than is still wanted: wine
 // leaves out the return at the first byte and waits for the whole count, and with NULs dropped
 // nothing read is then left over. A read that still wants bytes waits for the next one in the
 // time that is left.
-std::chrono::steady_clock::time_point RS232::Now() const {
-    return std::chrono::steady_clock::now();
-}
-
 bool RS232::ReadPort(char* buffer, int wanted, unsigned& received) {
     using Clock = std::chrono::steady_clock;
     const HANDLE port = AsHandle(handle);
