@@ -77,7 +77,9 @@ bool ExchangeLog::OwnReply(std::size_t index, const std::string& shown) const {
         if (sent.answerTo >= line)
             continue;
         const bool whole = shown_model::ReceivedInLog(written[index], sent.text) == shown;
-        const bool begins = !EndsLine(sent.text) && shown.rfind(sent.text, 0) == 0;
+        const bool begins =
+            !EndsLine(sent.text) &&
+            shown.rfind(shown_model::ReceivedInLog(written[index], sent.text), 0) == 0;
         if ((whole && (sent.begins < reached || !ownReply)) || begins)
             return true;
     }
