@@ -73,14 +73,15 @@ bool ExchangeLog::OwnReply(std::size_t index, const std::string& shown) const {
     }
     // An unfinished line of an earlier answer runs on into the next line the device sends:
     // whenever it came, nothing on the line tells the two apart.
-    for (const MemoryPort::SentLine& sent : port.SentLines()) {
-        if (sent.answerTo >= line)
+    const std::vector<MemoryPort::SentLine>& sent = port.SentLines();
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+        if (sent[i].answerTo >= line)
             continue;
-        const bool whole = shown_model::ReceivedInLog(written[index], sent.text) == shown;
-        const bool begins =
-            !EndsLine(sent.text) &&
-            shown.rfind(shown_model::ReceivedInLog(written[index], sent.text), 0) == 0;
-        if ((whole && (sent.begins < reached || !ownReply)) || begins)
+        const bool whole = shown_model::ReceivedInLog(written[index], sent[i].text) == shown;
+        const bool runsOn =
+            !EndsLine(sent[i].text) && i + 1 < sent.size() &&
+            shown_model::ReceivedInLog(written[index], sent[i].text + sent[i + 1].text) == shown;
+        if ((whole && (sent[i].begins < reached || !ownReply)) || runsOn)
             return true;
     }
     return false;
