@@ -1,13 +1,14 @@
 // The yardsticks of the start-up figures: a Qt program that shows an empty main window, or with
 // --pages one with a menu bar and a page control that holds one of each kind of control the
-// program's pages hold, loading Qt's Polish translation as the program does.
+// program's pages hold, loading Qt's Polish translation through the program's own loader.
+#include "platform/qt/QtTranslation.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
-#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -15,7 +16,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QTranslator>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <cstring>
@@ -60,10 +60,8 @@ QWidget* Pages(QWidget* owner) {
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     const bool pages = argc > 1 && std::strcmp(argv[1], "--pages") == 0;
-    QTranslator translator;
-    if (pages && translator.load(QStringLiteral("qtbase_pl"),
-                                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&translator);
+    if (pages)
+        platform::InstallQtPolishTexts();
     QMainWindow window;
     if (pages) {
         window.menuBar()->addMenu(QStringLiteral("Lokalizator"));

@@ -30,6 +30,7 @@
 #include "BenchPort.h"
 #include "Budget.h"
 #include "EventLoop.h"
+#include "FloorClient.h"
 #include "Table.h"
 #include "link/Rs232.h"
 #include "platform/MessageBox.h"
@@ -113,18 +114,9 @@ double MedianGapUs(const sim::LocatorSim& sim) {
 bool Floor(RS232& port, sim::LocatorSim& sim, int baud, Operation& operation) {
     sim.ClearReceived();
     const Clock::time_point start = Clock::now();
-    for (const std::string& line : operation.lines) {
-        if (!port.Write(line))
+    for (const std::string& line : operation.lines)
+        if (!bench::SendAndAwaitReply(port, line))
             return false;
-        std::string reply;
-        while (reply.size() < 2 || reply.compare(reply.size() - 2, 2, "\r\n") != 0) {
-            char byte = 0;
-            unsigned received = 0;
-            if (!port.Read(&byte, 1, received) || received == 0)
-                return false;
-            reply.push_back(byte);
-        }
-    }
     Measure(sim, start, baud, operation.floorMs);
     operation.floorGapUs = MedianGapUs(sim);
     return true;

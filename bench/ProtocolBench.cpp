@@ -31,10 +31,15 @@ using Seconds = std::chrono::duration<double>;
 
 constexpr int BitsPerByte = 10; // start bit, eight data bits, stop bit
 
+// Keeps the lines and when the last one came.
 class KeptLog : public ILogSink {
 public:
-    void AppendLine(const std::string& line) override { lines.push_back(line); }
+    void AppendLine(const std::string& line) override {
+        lines.push_back(line);
+        lastAt = Clock::now();
+    }
     std::vector<std::string> lines;
+    Clock::time_point lastAt;
 };
 
 class Bar : public IProgressBar {
@@ -75,6 +80,7 @@ private:
 struct Outcome {
     bool done = false;
     Seconds elapsed{};
+    Seconds closingQuiet{}; // from the last reply taken to the write's end
 };
 
 Outcome RunTask(CManager& manager, std::function<bool()> body) {
@@ -118,14 +124,16 @@ public:
         return {read.done && write.done && report.empty(), read.elapsed + write.elapsed};
     }
 
-    // The same on this thread, with no worker and so no hand-over at all.
+    // The same on this thread, with no worker and so no hand-over at all: each line is logged
+    // as it is taken, so the last one marks the last reply of the write.
     Outcome CycleHere() {
         Sim().ClearReceived();
         log.lines.clear();
         std::string report;
         const Clock::time_point start = Clock::now();
         const bool done = manager.ReadAll(report) && manager.WriteAll(report);
-        return {done && report.empty(), Clock::now() - start};
+        const Clock::time_point end = Clock::now();
+        return {done && report.empty(), end - start, end - log.lastAt};
     }
 
     size_t WireBytes() { return Sim().ReceivedBytes().size() + Sim().SentBytes().size(); }
@@ -141,6 +149,9 @@ private:
 
 struct PacedRun {
     std::vector<double> ratios;
+    std::vector<double> closingQuietMs;
+    // What an exchange takes beyond its bytes, the closing quiet check left out.
+    std::vector<double> beyondWireUs;
     double lastElapsedMs = 0;
     double lastWireMs = 0;
 
@@ -160,6 +171,10 @@ bool Add(Bench& bench, int baud, const Outcome& cycle, PacedRun& run) {
         return false;
     const double wire = double(bench.WireBytes()) * BitsPerByte / baud;
     run.ratios.push_back(cycle.elapsed.count() / wire);
+    run.closingQuietMs.push_back(cycle.closingQuiet.count() * 1e3);
+    if (bench.Exchanges() > 0)
+        run.beyondWireUs.push_back((cycle.elapsed.count() - wire - cycle.closingQuiet.count()) *
+                                   1e6 / double(bench.Exchanges()));
     run.lastElapsedMs = cycle.elapsed.count() * 1e3;
     run.lastWireMs = wire * 1e3;
     return true;
@@ -171,18 +186,6 @@ std::string WorkerRowName(int baud) {
 
 // Elapsed over wire time that the manager on its worker may take.
 constexpr double AllowedRatio = 1.02;
-
-bool PacedRows(Bench& bench, int baud, int repeats) {
-    if (!bench.Connect(baud, baud))
-        return false;
-    PacedRun run;
-    for (int i = 0; i < repeats; ++i)
-        if (!Add(bench, baud, bench.Cycle(), run))
-            return false;
-    bench::Row(WorkerRowName(baud), run.Measured(), bench::Format("<= %.2f", AllowedRatio),
-               bench::Median(run.ratios) <= AllowedRatio);
-    return true;
-}
 
 // The same read and write on workers and on the main thread alone, taken in turn so that both
 // meet the machine in the same state: what the hand-overs add is the difference. Where the main
@@ -206,24 +209,15 @@ bool PacedRowsInTurn(Bench& bench, int baud, int repeats) {
     bench::Row("The same at " + std::to_string(baud) +
                    " baud on the main thread alone, with no hand-over, taken in turn",
                here.Measured(), "");
-    return true;
-}
-
-// What an exchange costs beside its bytes: the same read and write with no pacing.
-bool FixedCostRow(Bench& bench, int cycles) {
-    if (!bench.Connect(38400, 0))
-        return false;
-    std::vector<double> perExchange;
-    for (int i = 0; i < cycles; ++i) {
-        const Outcome cycle = bench.Cycle();
-        if (!cycle.done || bench.Exchanges() == 0)
-            return false;
-        perExchange.push_back(cycle.elapsed.count() * 1e6 / double(bench.Exchanges()));
-    }
-    bench::Row("Cost of one exchange beside its bytes (no pacing)",
-               bench::Format("%.0f us (median of ", bench::Median(perExchange)) +
-                   std::to_string(cycles) + " reads and writes)",
-               "");
+    // Every write ends on a quiet line; the rows above hold it on both sides.
+    bench::Row(
+        "The write's closing quiet check at " + std::to_string(baud) +
+            " baud: its last reply to its end, on the main thread alone",
+        bench::Format("%.1f ms (median; ", bench::Median(here.closingQuietMs)) +
+            bench::Format("the rule's quiet time %.0f ms); ", CManager::QuietMilliseconds(baud)) +
+            bench::Format("beside it, %.0f us an exchange beyond its bytes",
+                          bench::Median(here.beyondWireUs)),
+        "");
     return true;
 }
 
@@ -337,20 +331,12 @@ int main(int argc, char** argv) {
     const struct {
         int baud;
         int repeats;
-    } runs[] = {{2400, 3}, {9600, 5}};
+    } runs[] = {{2400, 3}, {9600, 5}, {38400, 15}};
     for (const auto& run : runs) {
-        if (!PacedRows(bench, run.baud, run.repeats)) {
+        if (!PacedRowsInTurn(bench, run.baud, run.repeats)) {
             std::fprintf(stderr, "bench_protocol: the paced run at %d baud failed\n", run.baud);
             return 1;
         }
-    }
-    if (!PacedRowsInTurn(bench, 38400, 15)) {
-        std::fprintf(stderr, "bench_protocol: the paced run at 38400 baud failed\n");
-        return 1;
-    }
-    if (!FixedCostRow(bench, 50)) {
-        std::fprintf(stderr, "bench_protocol: the unpaced run failed\n");
-        return 1;
     }
     HandOverRows(bench, 20000);
     WakeUpRows(2000);

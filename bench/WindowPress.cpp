@@ -28,6 +28,7 @@
 
 #include "Budget.h"
 #include "Child.h"
+#include "FloorClient.h"
 #include "Table.h"
 #include "XKeyboard.h"
 #include "device/CConnOptions.h"
@@ -175,18 +176,9 @@ bool Floor(RS232& port, Simulator& sim, int baud, Operation& operation) {
     if (!sim.Forget())
         return false;
     const long long start = Ns(Clock::now());
-    for (const std::string& command : operation.commands) {
-        if (!port.Write(Unmasked(command) + "\r\n"))
+    for (const std::string& command : operation.commands)
+        if (!bench::SendAndAwaitReply(port, Unmasked(command) + "\r\n"))
             return false;
-        std::string reply;
-        while (reply.size() < 2 || reply.compare(reply.size() - 2, 2, "\r\n") != 0) {
-            char byte = 0;
-            unsigned received = 0;
-            if (!port.Read(&byte, 1, received) || received == 0)
-                return false;
-            reply.push_back(byte);
-        }
-    }
     std::vector<Line> lines;
     if (!sim.Report(lines))
         return false;

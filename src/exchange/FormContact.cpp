@@ -11,10 +11,24 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMetaObject>
+#include <QPixmap>
 #include <QShowEvent>
 
 namespace {
 const QString cancellingTitle = QStringLiteral("Trwa przerywanie...");
+
+// A new window hands its icon to the window system in every size the icon has: for the program's
+// own some hundred kilobytes, sent to the X server at every dialog. The dialog keeps the sizes a
+// title bar shows.
+QIcon TitleBarSizes(const QIcon& icon) {
+    QIcon small;
+    for (int size : {16, 32}) {
+        const QPixmap picture = icon.pixmap(size);
+        if (!picture.isNull())
+            small.addPixmap(picture);
+    }
+    return small;
+}
 
 QString TitleOf(uint8_t task, const QString& designed) {
     switch (task) {
@@ -36,6 +50,7 @@ TFContact::TFContact(QWidget* owner, uint8_t task, CManager* manager)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       ui(std::make_unique<Ui::FContact>()), manager(manager), task(task) {
     ui->setupUi(this);
+    setWindowIcon(TitleBarSizes(windowIcon()));
     ui->BBCancel->setIcon(
         platform::PictureInSizes(QStringLiteral(":/pictures/cancel-%1.png"), {16, 24, 32, 48}));
     FitToTexts();

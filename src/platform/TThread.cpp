@@ -2,6 +2,7 @@
 // thread's event loop, and the worker sleeps until its call has run.
 #include "platform/TThread.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -10,7 +11,7 @@
 namespace {
 struct PendingCall {
     const std::function<void()>* call;
-    bool done = false;
+    std::atomic<bool> done{false};
     std::exception_ptr error;
 };
 
@@ -20,6 +21,9 @@ struct MainQueue {
     std::condition_variable changed;
     std::deque<PendingCall*> calls;
     std::function<void()> wakeHook;
+    // For the main thread's watch: calls queued, workers whose body runs.
+    std::atomic<int> queued{0};
+    std::atomic<int> running{0};
 };
 
 MainQueue& Queue() {
@@ -39,6 +43,27 @@ void Wake(MainQueue& queue) {
         hook();
 }
 
+// A worker hands over a reply's log line, its progress step and the next command's line one right
+// after another, and each call takes a few microseconds: waking a thread that has gone to sleep
+// costs more than that. So each side watches for the other this long before it sleeps.
+constexpr auto WatchSpell = std::chrono::microseconds(200);
+
+// Gives true as soon as `ready` does, false once `until` has passed.
+template <typename Ready>
+bool WatchUntil(std::chrono::steady_clock::time_point until, Ready ready) {
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+// Runs the calls queued when it began, so a worker handing over call after call cannot keep the
+// event loop from its other work. A call left behind is woken for: the call about to run may open
+// a box, whose nested event loop must run the others.
+void RunQueuedCalls(MainQueue& queue);
+
 // Dynamic initialisation runs on the thread that enters main().
 std::atomic<std::thread::id> mainThread{std::this_thread::get_id()};
 } // namespace
@@ -55,6 +80,7 @@ void TThread::Resume() {
     if (started)
         return;
     started = true;
+    ++Queue().running;
     thread = std::thread(&TThread::Run, this);
 }
 
@@ -73,6 +99,7 @@ void TThread::Run() {
         std::lock_guard lock(queue.mutex);
         finished.store(true, std::memory_order_release);
     }
+    --queue.running;
     // Lets an event loop that waits for the worker notice its end without polling.
     Wake(queue);
     if (endNotice)
@@ -118,23 +145,38 @@ void TThread::Synchronize(const std::function<void()>& call) {
     {
         std::lock_guard lock(queue.mutex);
         queue.calls.push_back(&pending);
+        ++queue.queued;
     }
     Wake(queue);
+    WatchUntil(std::chrono::steady_clock::now() + WatchSpell,
+               [&] { return pending.done.load(std::memory_order_acquire); });
     {
         std::unique_lock lock(queue.mutex);
-        queue.changed.wait(lock, [&] { return pending.done; });
+        queue.changed.wait(lock, [&] { return pending.done.load(); });
     }
     if (pending.error)
         std::rethrow_exception(pending.error);
 }
 
-// Runs the calls queued when it began, so a worker handing over call after call cannot keep the
-// event loop from its other work. A call left behind is woken for: the call about to run may open
-// a box, whose nested event loop must run the others.
+// While a worker runs, the calls that follow within the watch are run too: the event loop gets
+// back to its other work at the latest one watch after it was woken.
 void TThread::CheckSynchronize() {
     if (!IsMainThread())
         return;
     MainQueue& queue = Queue();
+    const auto until = std::chrono::steady_clock::now() + WatchSpell;
+    do
+        RunQueuedCalls(queue);
+    while (WatchUntil(until,
+                      [&] {
+                          return queue.queued.load(std::memory_order_acquire) > 0 ||
+                                 queue.running.load() == 0;
+                      }) &&
+           queue.running.load() > 0);
+}
+
+namespace {
+void RunQueuedCalls(MainQueue& queue) {
     size_t count = 0;
     {
         std::lock_guard lock(queue.mutex);
@@ -149,6 +191,7 @@ void TThread::CheckSynchronize() {
                 return;
             pending = queue.calls.front();
             queue.calls.pop_front();
+            --queue.queued;
             leftBehind = !queue.calls.empty();
         }
         if (leftBehind)
@@ -168,6 +211,7 @@ void TThread::CheckSynchronize() {
         queue.changed.notify_all();
     }
 }
+} // namespace
 
 void TThread::SetWakeHook(std::function<void()> hook) {
     MainQueue& queue = Queue();

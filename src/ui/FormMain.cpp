@@ -499,8 +499,11 @@ void TFMain::SBDeleteNumberClick() {
 }
 
 void TFMain::BShowMapClick() {
-    if (regionMap == nullptr)
+    if (regionMap == nullptr) {
         regionMap = new RegionMapWindow(this, RegionPage());
+        // The quit key in the map window too: a window shortcut, so a modal dialog still takes it.
+        regionMap->addAction(ui->MMMainExit);
+    }
     regionMap->show();
     regionMap->raise();
     regionMap->activateWindow();

@@ -1,4 +1,5 @@
 // Construction and copy of the configuration record, and the connection options' start values.
+#include "SameConf.h"
 #include "ValidConf.h"
 #include "device/CConnOptions.h"
 #include "device/CDeviceConf.h"
@@ -16,27 +17,6 @@ CDeviceConf DistinctConf() {
     CDeviceConf conf = ValidConf();
     conf.boundaries[3]->isLatitude = true;
     return conf;
-}
-
-void ExpectSameValues(const CDeviceConf& actual, const CDeviceConf& expected) {
-    EXPECT_EQ(actual.parity, expected.parity);
-    EXPECT_EQ(actual.stopBits, expected.stopBits);
-    EXPECT_EQ(actual.baudRate, expected.baudRate);
-    EXPECT_EQ(actual.password, expected.password);
-    EXPECT_EQ(actual.numbers, expected.numbers);
-    EXPECT_EQ(actual.numberFlags, expected.numberFlags);
-    EXPECT_EQ(actual.timeHole, expected.timeHole);
-    EXPECT_EQ(actual.notifyMask, expected.notifyMask);
-    for (int i = 0; i < CDeviceConf::BoundaryCount; ++i) {
-        SCOPED_TRACE(i);
-        const CBoundary& a = *actual.boundaries[i];
-        const CBoundary& e = *expected.boundaries[i];
-        EXPECT_EQ(a.degrees, e.degrees);
-        EXPECT_EQ(a.minutes, e.minutes);
-        EXPECT_EQ(a.seconds, e.seconds);
-        EXPECT_EQ(a.direction, e.direction);
-        EXPECT_EQ(a.isLatitude, e.isLatitude);
-    }
 }
 
 TEST(DeviceConf, StartsWithEmptyTextsZeroFieldsAndFourCornersOfTheirKinds) {
@@ -76,7 +56,7 @@ TEST(DeviceConf, AssignmentCopiesEveryValueIntoTheTargetsOwnCorners) {
 
     target = source;
 
-    ExpectSameValues(target, source);
+    ExpectSameConf(target, source);
     for (int i = 0; i < CDeviceConf::BoundaryCount; ++i) {
         EXPECT_EQ(target.boundaries[i].get(), before[i]) << i;
         EXPECT_NE(target.boundaries[i].get(), source.boundaries[i].get()) << i;
@@ -90,7 +70,7 @@ TEST(DeviceConf, AssignmentCopiesEveryValueIntoTheTargetsOwnCorners) {
 TEST(DeviceConf, CopyConstructionMakesAnIndependentRecord) {
     CDeviceConf source = DistinctConf();
     CDeviceConf copy(source);
-    ExpectSameValues(copy, DistinctConf());
+    ExpectSameConf(copy, DistinctConf());
     for (int i = 0; i < CDeviceConf::BoundaryCount; ++i)
         EXPECT_NE(copy.boundaries[i].get(), source.boundaries[i].get()) << i;
 
@@ -106,7 +86,7 @@ TEST(DeviceConf, SelfAssignmentKeepsTheValues) {
     CDeviceConf conf = DistinctConf();
     CDeviceConf& alias = conf;
     conf = alias;
-    ExpectSameValues(conf, DistinctConf());
+    ExpectSameConf(conf, DistinctConf());
 }
 
 TEST(ConnOptions, StartValues) {

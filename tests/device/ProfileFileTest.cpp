@@ -1,5 +1,6 @@
 // The profile file: the exact text it writes, the variants it reads, and every kind of bad file,
 // each refused whole with the key or line named.
+#include "SameConf.h"
 #include "SeparatorScope.h"
 #include "ValidConf.h"
 #include "device/CProfileFile.h"
@@ -74,25 +75,11 @@ TEST(ProfileFile, ReadsBackWhatItWroteAndLeavesThePasswordAlone) {
     ProfileProblem problem;
     ASSERT_TRUE(CProfileFile::Read(CProfileFile::Write(ValidConf(), "\n"), conf, problem));
     EXPECT_EQ(problem.fault, ProfileFault::None);
-    const CDeviceConf expected = ValidConf();
-    EXPECT_EQ(conf.numbers, expected.numbers);
-    EXPECT_EQ(conf.numberFlags, expected.numberFlags);
-    EXPECT_EQ(conf.notifyMask, expected.notifyMask);
-    EXPECT_EQ(conf.timeHole, expected.timeHole);
-    EXPECT_EQ(conf.parity, expected.parity);
-    EXPECT_EQ(conf.stopBits, expected.stopBits);
-    EXPECT_EQ(conf.baudRate, expected.baudRate);
-    EXPECT_EQ(conf.password, "tajne");
-    // The file holds the corners in the device's form: what a write would send, to 0.003".
-    for (int i = 0; i < CDeviceConf::BoundaryCount; ++i) {
-        SCOPED_TRACE(i);
-        const CBoundary& read = *conf.boundaries[i];
-        const CBoundary& written = *expected.boundaries[i];
-        EXPECT_EQ(read.direction, written.direction);
-        EXPECT_EQ(read.degrees, written.degrees);
-        EXPECT_EQ(read.minutes, written.minutes);
-        EXPECT_NEAR(read.seconds, written.seconds, 0.003);
-    }
+    // The password stays the one the record had; the file holds the corners in the device's form:
+    // what a write would send, to 0.003".
+    CDeviceConf expected = ValidConf();
+    expected.password = "tajne";
+    ExpectSameConf(conf, expected, 0.003);
     EXPECT_TRUE(CheckConf(conf));
 }
 

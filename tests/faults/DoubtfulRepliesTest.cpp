@@ -15,11 +15,7 @@ TEST_F(FaultWindowTest, LoginWhoseAnswerIsInDoubtClosesTheLink) {
         EXPECT_EQ(box.text, failureText);
         EXPECT_EQ(box.title, workerTitle);
     });
-    boxes.Expect(AnswerOk, [](const RecordedBox& box) {
-        EXPECT_EQ(box.text, "Nie udało się zalogować do urządzenia.");
-        EXPECT_EQ(box.title, mainTitle);
-        EXPECT_EQ(box.flags, BoxOk | BoxIconError);
-    });
+    ExpectErrorBox("Nie udało się zalogować do urządzenia.");
     Form().MMMainConnect->trigger();
     EXPECT_EQ(boxes.Boxes().size(), 2u);
     EXPECT_FALSE(Manager().IsConnected());

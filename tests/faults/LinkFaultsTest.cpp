@@ -171,11 +171,7 @@ TEST_F(FaultWindowTest, PortHeldByAnotherProgramIsNamedAndFreeAgainOnceReleased)
     const std::string held = "Nie udało się otworzyć portu szeregowego " + Port() +
                              ".\nPort jest używany przez inny program (" + name + ", PID " +
                              std::to_string(getpid()) + ").";
-    boxes.Expect(AnswerOk, [&](const RecordedBox& box) {
-        EXPECT_EQ(box.text, held);
-        EXPECT_EQ(box.title, mainTitle);
-        EXPECT_EQ(box.flags, BoxOk | BoxIconError);
-    });
+    ExpectErrorBox(held);
     Form().MMMainConnect->trigger();
     EXPECT_TRUE(Sent().empty());
     ExpectDisconnected(*window);

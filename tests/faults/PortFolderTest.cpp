@@ -125,11 +125,7 @@ TEST_P(PortFolderState, OffersOnlyWhatCanBeOpenedAndKeepsWorking) {
                              : "COM1";
     const std::string why = c.notSerial ? missing + " nie jest portem szeregowym."
                                         : "Urządzenie " + missing + " nie istnieje.";
-    boxes.Expect(AnswerOk, [&](const RecordedBox& box) {
-        EXPECT_EQ(box.text, std::string(openFailure) + "\n" + why);
-        EXPECT_EQ(box.title, mainTitle);
-        EXPECT_EQ(box.flags, BoxOk | BoxIconError);
-    });
+    ExpectErrorBox(std::string(openFailure) + "\n" + why);
     Form().MMMainConnect->trigger();
     ExpectDisconnected(*window);
 

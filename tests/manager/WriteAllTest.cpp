@@ -2,6 +2,7 @@
 // the device's answers bring into the device record, the notes, the progress and the breaks.
 #include "ManagerFixture.h"
 
+#include "SameConf.h"
 #include "SeparatorScope.h"
 #include "platform/Cp1250.h"
 
@@ -38,14 +39,7 @@ TEST_P(WriteAllWithSeparator, FullWriteSendsEveryLineAndConfirmsEverything) {
     EXPECT_EQ(bar.position, 100);
     EXPECT_FALSE(manager.IsModified());
 
-    const CDeviceConf& conf = manager.DeviceConf();
-    EXPECT_EQ(conf.password, "nowe");
-    EXPECT_EQ(conf.stopBits, 2);
-    EXPECT_EQ(conf.parity, 1);
-    EXPECT_EQ(conf.baudRate, 19200);
-    EXPECT_EQ(conf.notifyMask, 0x105);
-    EXPECT_EQ(conf.boundaries[3]->direction, 'E');
-    EXPECT_FALSE(conf.boundaries[3]->isLatitude);
+    ExpectSameConf(manager.DeviceConf(), ValidConf());
 
     sim::DeviceSettings device = Sim().Current();
     EXPECT_EQ(device.password, "nowe");

@@ -393,17 +393,19 @@ TEST(TThread, ACallQueuedBehindOneThatOpensABoxIsRunByTheBoxsLoop) {
 }
 
 // A worker that hands over calls back to back must not keep the event loop from its other work:
-// one run of the queue takes only the calls queued when it began, so a worker's next call waits
-// for the next run.
+// one run of the queue watches for further calls only briefly, so the loop gets its turn many
+// times while the worker goes on.
 TEST(TThread, CallsBackToBackStillGiveTheEventLoopItsTurn) {
     EventLoopStandIn loop;
+    constexpr int total = 2000;
     int calls = 0;
     Worker worker([&](Worker& self) {
-        for (int i = 0; i < 2000; ++i)
+        for (int i = 0; i < total; ++i)
             self.Synchronize([&] { ++calls; });
         return 1;
     });
     worker.Resume();
+    int turnsWithCalls = 0;
     int mostInOneRun = 0;
     uint32_t code = TThread::StillActive;
     while (worker.GetExitCode(code) && code == TThread::StillActive) {
@@ -411,8 +413,10 @@ TEST(TThread, CallsBackToBackStillGiveTheEventLoopItsTurn) {
         const int before = calls;
         TThread::CheckSynchronize();
         mostInOneRun = std::max(mostInOneRun, calls - before);
+        turnsWithCalls += calls > before ? 1 : 0;
     }
     EXPECT_EQ(worker.WaitFor(), 1);
-    EXPECT_EQ(calls, 2000);
-    EXPECT_EQ(mostInOneRun, 1);
+    EXPECT_EQ(calls, total);
+    EXPECT_LT(mostInOneRun, total);
+    EXPECT_GT(turnsWithCalls, 1);
 }

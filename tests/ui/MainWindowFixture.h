@@ -108,6 +108,15 @@ protected:
         return captions;
     }
 
+    // The next box is the window's own error box, with exactly `text`.
+    void ExpectErrorBox(const std::string& text) {
+        boxes.Expect(platform::AnswerOk, [text](const RecordedBox& box) {
+            EXPECT_EQ(box.text, text);
+            EXPECT_EQ(box.title, mainTitle);
+            EXPECT_EQ(box.flags, platform::BoxOk | platform::BoxIconError);
+        });
+    }
+
     void SelectNumber(int row) {
         Numbers()->clearSelection();
         Numbers()->topLevelItem(row)->setSelected(true);

@@ -46,11 +46,7 @@ protected:
     // The write command as the user gives it; not connected, so a write task that started by
     // mistake would show the worker's failure box, which nobody expects.
     void WriteExpectingBox(const std::string& text) {
-        boxes.Expect(AnswerOk, [text](const RecordedBox& box) {
-            EXPECT_EQ(box.text, text);
-            EXPECT_EQ(box.title, mainTitle);
-            EXPECT_EQ(box.flags, BoxOk | BoxIconError);
-        });
+        ExpectErrorBox(text);
         window->MMMainWriteClick();
         EXPECT_EQ(boxes.Boxes().size(), 1u);
     }
@@ -258,11 +254,7 @@ TEST_P(TransmissionRefusal, SaysWhetherTheParametersAreUnknownOrWrong) {
         ASSERT_EQ(Manager().EditConf().stopBits, c.stopBits);
     }
     const int32_t timeHole = Manager().EditConf().timeHole;
-    boxes.Expect(AnswerOk, [&c](const RecordedBox& box) {
-        EXPECT_EQ(box.text, c.sentence);
-        EXPECT_EQ(box.title, mainTitle);
-        EXPECT_EQ(box.flags, BoxOk | BoxIconError);
-    });
+    ExpectErrorBox(c.sentence);
     window->MMMainWriteClick();
     EXPECT_EQ(Manager().EditConf().timeHole, timeHole) << "a refused record is not taken";
     EXPECT_TRUE(Sent().empty());
@@ -290,11 +282,7 @@ TEST_F(PagesTest, NumberListHoldsAtMostThreeEntries) {
     ShowCounter counter;
     addNumber->installEventFilter(&counter);
     ASSERT_EQ(Numbers()->topLevelItemCount(), 3);
-    boxes.Expect(AnswerOk, [](const RecordedBox& box) {
-        EXPECT_EQ(box.text, "Możesz posiadać do 3 numerów autoryzowanych.");
-        EXPECT_EQ(box.title, mainTitle);
-        EXPECT_EQ(box.flags, BoxOk | BoxIconError);
-    });
+    ExpectErrorBox("Możesz posiadać do 3 numerów autoryzowanych.");
     Form().SBAddNumber->click();
     EXPECT_EQ(counter.shown, 0) << "the number dialog is not shown";
     EXPECT_EQ(Numbers()->topLevelItemCount(), 3);

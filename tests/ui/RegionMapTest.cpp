@@ -11,7 +11,9 @@
 #include <QLabel>
 #include <QLocale>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
+#include <QWindow>
 
 namespace {
 struct Corner {
@@ -100,6 +102,42 @@ TEST_F(RegionMapTest, ButtonOpensOneNonModalResizableWindow) {
     Region().BShowMap->click();
     EXPECT_EQ(window->findChildren<RegionMapWindow*>().size(), 1);
     EXPECT_TRUE(mapWindow->isVisible());
+}
+
+// The program's quit key works while the map window has focus, and still not inside a modal
+// dialog.
+TEST_F(RegionMapTest, CtrlQQuitsFromTheMapWindowButNotFromAModalDialog) {
+    window->show();
+    Region().BShowMap->click();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mapWindow));
+    ASSERT_TRUE(Map()->hasFocus());
+
+    bool dialogShown = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        dialogShown = true;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::ControlModifier);
+        EXPECT_TRUE(window->isVisible()) << "Ctrl+Q fired inside the modal dialog";
+        EXPECT_TRUE(dialog->isVisible());
+        dialog->close();
+    });
+    Form().SBAddNumber->click();
+    ASSERT_TRUE(dialogShown);
+    EXPECT_TRUE(window->isVisible());
+
+    // Offscreen, a closed dialog stays the active window until another one is activated.
+    for (QWidget* active :
+         {static_cast<QWidget*>(window.get()), static_cast<QWidget*>(mapWindow)}) {
+        active->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([active] { return QApplication::activeWindow() == active; }));
+    }
+    QTest::keyClick(Map(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(window->isVisible());
+    // A window of the main window's own, which does not keep the program running once that closes.
+    EXPECT_EQ(mapWindow->windowHandle()->transientParent(), window->windowHandle());
 }
 
 TEST_F(RegionMapTest, LandSeaAndTheRectangleAreWhereTheCoordinatesSay) {

@@ -221,12 +221,8 @@ TEST_F(MainWindowTest, PortThatCannotBeOpenedIsNamedInTheMessage) {
     const std::string gone = Port();
     std::filesystem::remove(device->Folder() + "/" + gone);
 #endif
-    boxes.Expect(AnswerOk, [&](const RecordedBox& box) {
-        EXPECT_EQ(box.text, "Nie udało się otworzyć portu szeregowego " + gone + ".\nUrządzenie " +
-                                gone + " nie istnieje.");
-        EXPECT_EQ(box.title, mainTitle);
-        EXPECT_EQ(box.flags, BoxOk | BoxIconError);
-    });
+    ExpectErrorBox("Nie udało się otworzyć portu szeregowego " + gone + ".\nUrządzenie " + gone +
+                   " nie istnieje.");
     Form().MMMainConnect->trigger();
     EXPECT_TRUE(Sent().empty());
     ExpectDisconnected(*window);

@@ -284,6 +284,25 @@ TEST_F(TrailingLine, BytesRightAfterAReplyAreCountedOutAndNeverReachTheNextReply
     EXPECT_EQ(reply, TrailingPeer::Trailer);
 }
 
+// Nothing reads the deaf peer's line, so a long write fills it and then waits for the line.
+class DeafLine : public PortTest {
+protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(OpenMapped("NUVAR_WINE_DEAF")); }
+};
+
+// The write asks between its slices whether to stop, and gives up once the answer is yes without
+// taking the port for lost; without the question it would wait for ever.
+TEST_F(DeafLine, StopRequestEndsAWriteThatTheLineDoesNotTake) {
+    constexpr int stopFrom = 3; // the first two slices go on
+    int asked = 0;
+    port.SetStopCheck([&] { return ++asked >= stopFrom; });
+    EXPECT_FALSE(port.Write(std::string(4 * 1024 * 1024, 'x')));
+    EXPECT_GE(asked, stopFrom);
+    port.SetStopCheck({});
+    EXPECT_FALSE(port.DeviceGone()) << "a stopped write is no lost device";
+    EXPECT_TRUE(port.IsOpen());
+}
+
 // The hang-up peer closes its line at the first command, once: this test can run once a set-up.
 TEST(Rs232Win32HangUp, ReadAfterTheDeviceHungUpFailsAndSoDoWriteAndReopen) {
     const std::string name = wine::MappedPort("NUVAR_WINE_HANGUP");

@@ -6,7 +6,6 @@
 // Prints "COMn <link>" for each port, "control <tcp port>", then "ready".
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -23,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "EndSignals.h"
 #include "SimControlWire.h"
 #include "sim/LocatorSim.h"
 
@@ -274,11 +274,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "Usage: %s --folder DIR --com N [--com N]...\n", argv[0]);
         return 2;
     }
-    sigset_t endSignals;
-    sigemptyset(&endSignals);
-    sigaddset(&endSignals, SIGINT);
-    sigaddset(&endSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &endSignals, nullptr);
+    const EndSignals end;
 
     Pool pool(folder, numbers);
     for (int com : numbers) {
@@ -315,9 +311,7 @@ int main(int argc, char** argv) {
         }
     });
 
-    int taken = 0;
-    while (sigwait(&endSignals, &taken) != 0) {
-    }
+    end.Wait();
     shutdown(listener, SHUT_RDWR);
     acceptor.join();
     pool.StopAll();

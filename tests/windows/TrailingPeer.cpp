@@ -1,42 +1,16 @@
 #include "TrailingPeer.h"
 
-#include <fcntl.h>
 #include <poll.h>
-#include <stdlib.h>
-#include <termios.h>
 #include <unistd.h>
-
-namespace {
-
-bool MakeRaw(int fd) {
-    termios line{};
-    if (tcgetattr(fd, &line) != 0)
-        return false;
-    cfmakeraw(&line);
-    return tcsetattr(fd, TCSANOW, &line) == 0;
-}
-
-} // namespace
 
 TrailingPeer::~TrailingPeer() {
     stopping = true;
     if (server.joinable())
         server.join();
-    if (slave >= 0)
-        close(slave);
-    if (master >= 0)
-        close(master);
 }
 
 bool TrailingPeer::Start() {
-    master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    const char* name = nullptr;
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0 ||
-        (name = ptsname(master)) == nullptr)
-        return false;
-    slavePath = name;
-    slave = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (slave < 0 || !MakeRaw(slave) || !MakeRaw(master))
+    if (!line.Open())
         return false;
     server = std::thread([this] { Serve(); });
     return true;
@@ -44,6 +18,7 @@ bool TrailingPeer::Start() {
 
 // One write for the reply and the line after it, so that both are on the line together.
 void TrailingPeer::Serve() {
+    const int master = line.Master();
     std::string received;
     char chunk[256];
     while (!stopping) {

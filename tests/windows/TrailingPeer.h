@@ -3,6 +3,8 @@
 // reach the next reply.
 #pragma once
 
+#include "PeerLine.h"
+
 #include <atomic>
 #include <string>
 #include <thread>
@@ -17,14 +19,12 @@ public:
     TrailingPeer& operator=(const TrailingPeer&) = delete;
 
     bool Start(); // opens the pseudo-terminal and serves it on a thread of its own
-    const std::string& SlavePath() const { return slavePath; }
+    const std::string& SlavePath() const { return line.SlavePath(); }
 
 private:
     void Serve();
 
-    int master = -1;
-    int slave = -1; // kept open so that the master does not report a hang-up between clients
-    std::string slavePath;
+    PeerLine line;
     std::atomic<bool> stopping{false};
     std::thread server;
 };

@@ -2,7 +2,6 @@
 // tests under wine, which cannot reach a simulator's faults from the other side of the line.
 // Prints "COMn <pseudo-terminal>" for each, then "ready", and serves until SIGTERM or SIGINT.
 // --pace sets one rate for all of them.
-#include <signal.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,15 +10,21 @@
 #include <string>
 #include <vector>
 
+#include "EndSignals.h"
+#include "PeerLine.h"
 #include "TrailingPeer.h"
 #include "sim/LocatorSim.h"
 
 namespace {
 
+// What serves a COM port: a simulated locator with a fault, a TrailingPeer, or a line that nobody
+// reads.
+enum class Peer { Locator, Trailing, Deaf };
+
 struct PortRequest {
     int com;
     sim::Fault fault;
-    bool trailing = false; // a TrailingPeer in place of a simulated locator
+    Peer peer = Peer::Locator;
 };
 
 bool ParseFault(const std::string& name, PortRequest& request) {
@@ -28,7 +33,9 @@ bool ParseFault(const std::string& name, PortRequest& request) {
     else if (name == "--nul")
         request.fault = sim::Fault::NulBytes;
     else if (name == "--trailing")
-        request.trailing = true;
+        request.peer = Peer::Trailing;
+    else if (name == "--deaf")
+        request.peer = Peer::Deaf;
     else
         return false;
     return true;
@@ -56,31 +63,34 @@ int main(int argc, char** argv) {
     int pace = 0;
     if (!ParseArguments(argc, argv, requests, pace)) {
         std::fprintf(stderr,
-                     "Usage: %s [--pace BAUD] {--hangup N | --nul N | --trailing N}...\n"
+                     "Usage: %s [--pace BAUD] {--hangup N | --nul N | --trailing N | --deaf N}...\n"
                      "  --pace BAUD   send and take bytes at this rate (default: at once)\n"
                      "  --hangup N    COMn closes its line at the first command\n"
                      "  --nul N       COMn puts a NUL byte before every byte of each reply\n"
                      "  --trailing N  COMn answers each line L with \"10 L\" and, in the same\n"
-                     "                write, a line of no command (not paced)\n",
+                     "                write, a line of no command (not paced)\n"
+                     "  --deaf N      nothing reads what is sent to COMn, so a long write fills\n"
+                     "                the line\n",
                      argv[0]);
         return 2;
     }
 
-    sigset_t endSignals;
-    sigemptyset(&endSignals);
-    sigaddset(&endSignals, SIGINT);
-    sigaddset(&endSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &endSignals, nullptr);
+    const EndSignals end;
 
     std::vector<std::unique_ptr<sim::LocatorSim>> devices;
     std::vector<std::unique_ptr<TrailingPeer>> trailing;
+    std::vector<std::unique_ptr<PeerLine>> deaf;
     for (const PortRequest& request : requests) {
         bool started = false;
         std::string path;
-        if (request.trailing) {
+        if (request.peer == Peer::Trailing) {
             trailing.push_back(std::make_unique<TrailingPeer>());
             started = trailing.back()->Start();
             path = trailing.back()->SlavePath();
+        } else if (request.peer == Peer::Deaf) {
+            deaf.push_back(std::make_unique<PeerLine>());
+            started = deaf.back()->Open();
+            path = deaf.back()->SlavePath();
         } else {
             devices.push_back(std::make_unique<sim::LocatorSim>());
             sim::LocatorSim& device = *devices.back();
@@ -99,8 +109,6 @@ int main(int argc, char** argv) {
     std::printf("ready\n");
     std::fflush(stdout);
 
-    int taken = 0;
-    while (sigwait(&endSignals, &taken) != 0) {
-    }
+    end.Wait();
     return 0;
 }

@@ -3,17 +3,16 @@
 // display, against the simulated locator, at the system's font or a larger one. Qt's settings go to
 // a temporary folder.
 #include "FileChooser.h"
+#include "FontScope.h"
 #include "LogFile.h"
+#include "ShotWindow.h"
 #include "SimPort.h"
 #include "TemporaryFolder.h"
-#include "device/CConnOptions.h"
-#include "device/Cmanager.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/QtSynchronize.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/QtTranslation.h"
-#include "ui/FormAddNumber.h"
 #include "ui/FormMain.h"
 #include "ui_FormMain.h"
 #include "ui_LogPage.h"
@@ -28,6 +27,7 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -69,11 +69,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: profile_screenshots <folder> [font points]\n");
         return 2;
     }
-    if (argc == 3) {
-        QFont font = QApplication::font();
-        font.setPointSizeF(QString::fromLocal8Bit(argv[2]).toDouble());
-        QApplication::setFont(font);
-    }
+    const FontScope font(argc == 3 ? std::atoi(argv[2]) : 0);
     folder = QString::fromLocal8Bit(argv[1]);
     TemporaryFolder settings("nuvar-shots");
     for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
@@ -84,14 +80,8 @@ int main(int argc, char** argv) {
     platform::SetDecimalSeparator(',');
     SimPort device;
 
-    TFMain window;
-    TFAddNumber addNumber(&window);
-    FAddNumber = &addNumber;
-    CConnOptions options = window.Manager().Options();
-    options.timeout = 300;
-    window.Manager().SetOptions(options);
-    window.show();
-    window.Form().MMMainConnect->trigger();
+    ShotWindow shown;
+    TFMain& window = shown.Window();
 
     Save(*window.Form().MMMainDevice, "menu-device.png");
     Save(*window.Form().MMMainSettings, "menu-settings.png");
@@ -138,7 +128,5 @@ int main(int argc, char** argv) {
     const std::unique_ptr<QMenu> menu =
         LogFile::ContextMenu(log, QPoint(20, 20), window.Form().MMMainSaveLog);
     Save(*menu, "log-menu.png");
-
-    FAddNumber = nullptr;
     return saved ? 0 : 1;
 }

@@ -1,15 +1,13 @@
 // Pictures of the main window's three pages after a read of the simulated locator, for the
 // documentation: `ui_screenshots <folder>` under a real (virtual) display.
 #include "FontScope.h"
+#include "ShotWindow.h"
 #include "SimPort.h"
-#include "device/CConnOptions.h"
-#include "device/Cmanager.h"
 #include "link/PortMap.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/QtSynchronize.h"
 #include "platform/qt/QtText.h"
-#include "ui/FormAddNumber.h"
 #include "ui/FormMain.h"
 #include "ui/RegionMapWindow.h"
 #include "ui_FormMain.h"
@@ -64,14 +62,8 @@ int main(int argc, char** argv) {
     settings.mask = "110101101";
     SimPort device(settings);
 
-    TFMain window;
-    TFAddNumber addNumber(&window);
-    FAddNumber = &addNumber;
-    CConnOptions options = window.Manager().Options();
-    options.timeout = 300;
-    window.Manager().SetOptions(options);
-    window.show();
-    window.Form().MMMainConnect->trigger();
+    ShotWindow shown;
+    TFMain& window = shown.Window();
 
     const char* const names[] = {"main-log.png", "main-numbers.png", "main-region.png"};
     bool saved = true;
@@ -81,6 +73,5 @@ int main(int argc, char** argv) {
         saved = window.grab().save(folder + "/" + names[page]) && saved;
     }
     saved = MapShots(window, folder) && saved;
-    FAddNumber = nullptr;
     return saved ? 0 : 1;
 }
