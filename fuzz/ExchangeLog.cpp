@@ -86,3 +86,11 @@ bool ExchangeLog::OwnReply(std::size_t index, const std::string& shown) const {
     }
     return false;
 }
+
+bool ExchangeLog::Answered(std::size_t index) const {
+    const std::size_t line = firstLine + index;
+    for (const MemoryPort::SentLine& sent : MemoryPort::Instance().SentLines())
+        if (sent.answerTo == line && EndsLine(sent.text))
+            return true;
+    return false;
+}

@@ -28,6 +28,9 @@ public:
     // answer held no reply; or an unfinished line of an earlier answer that ran on into it.
     bool OwnReply(std::size_t index, const std::string& shown) const;
 
+    // Whether the answer that written line `index` released holds a whole line.
+    bool Answered(std::size_t index) const;
+
 private:
     std::vector<std::string> written;
     std::vector<std::optional<std::string>> replies;

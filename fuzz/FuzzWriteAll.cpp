@@ -269,7 +269,10 @@ void ProbeWriteAll(ManagerSession& session, AnswerModel& model) {
     if (written) {
         Require(lines.size() == rows.size() && taken.size() == rows.size(),
                 "a write succeeds once every line was answered");
-        for (std::size_t i = 0; !model.HungUp() && i < rows.size(); ++i)
+        // As for the read: a device gone, or silent to the last command, leaves nothing to
+        // follow the last replies.
+        const bool checkable = !model.HungUp() && log.Answered(lines.size() - 1);
+        for (std::size_t i = 0; checkable && i < rows.size(); ++i)
             Require(!Accepted(taken[i]) || log.OwnReply(i, taken[i]),
                     "a setting taken as accepted was accepted by its own command");
         if (Accepted(taken.back()))

@@ -212,9 +212,10 @@ bool ProbeReadAll(ManagerSession& session, AnswerModel& model) {
             "the device record holds what the replies taken carried, row by row");
     Require(notes == Notes(stored), "every reply taken and not stored is noted, in order");
     // Replies out of step are found by what follows them. A read that ends on a missing reply
-    // keeps its rows, and a device that goes away leaves nothing to follow the last ones: only a
-    // whole read from a device still there is held to this.
-    const bool checkable = read && !model.HungUp();
+    // keeps its rows; a device that goes away, or whose answer to the last command brings no
+    // line, leaves nothing to follow the last ones: only a whole read from a device still there
+    // and answering is held to this.
+    const bool checkable = read && !model.HungUp() && log.Answered(lines.size() - 1);
     for (std::size_t row = 0; checkable && row < stored.size(); ++row)
         Require(!read_model::Fits(row, stored[row]) || log.OwnReply(last + row, stored[row]),
                 "a reply stored is its own command's, or a line that nothing followed");
