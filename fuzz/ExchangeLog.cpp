@@ -5,6 +5,8 @@
 #include "ShownModel.h"
 #include "platform/Cp1250.h"
 
+#include <algorithm>
+
 namespace {
 bool EndsLine(const std::string& text) {
     return text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0;
@@ -26,6 +28,10 @@ ExchangeLog::ExchangeLog(const std::vector<std::string>& log, std::size_t from,
                 retryAt = next;
         } else if (line.rfind(dropLine, 0) == 0) {
             ++drops;
+            const bool atEnd = next == written.size() && next > 0 &&
+                               std::any_of(received[next - 1].begin(), received[next - 1].end(),
+                                           [](const std::string& got) { return EndsLine(got); });
+            dropsAtEnd += atEnd ? 1 : 0;
         } else if (next < written.size() && line == shown_model::InLog(written[next])) {
             ++next;
         } else if (next > 0) {

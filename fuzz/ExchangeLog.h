@@ -19,6 +19,8 @@ public:
     // How many written lines came before the first retry; all of them when there was none.
     std::size_t RetryAt() const { return retryAt; }
     std::size_t Drops() const { return drops; }
+    // Drops logged after the last written line had a whole line back.
+    std::size_t DropsAtEnd() const { return dropsAtEnd; }
     // The replies, as shown, that written lines first to last - 1 took, up to the first that
     // took none.
     std::vector<std::string> RepliesBetween(std::size_t first, std::size_t last) const;
@@ -38,4 +40,5 @@ private:
     std::size_t retries = 0;
     std::size_t retryAt;
     std::size_t drops = 0;
+    std::size_t dropsAtEnd = 0;
 };

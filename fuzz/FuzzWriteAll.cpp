@@ -269,6 +269,8 @@ void ProbeWriteAll(ManagerSession& session, AnswerModel& model) {
     if (written) {
         Require(lines.size() == rows.size() && taken.size() == rows.size(),
                 "a write succeeds once every line was answered");
+        Require(log.DropsAtEnd() == 0,
+                "a write succeeds only on a quiet line after its last reply");
         // As for the read: a device gone, or silent to the last command, leaves nothing to
         // follow the last replies.
         const bool checkable = !model.HungUp() && log.Answered(lines.size() - 1);
