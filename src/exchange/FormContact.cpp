@@ -30,14 +30,6 @@ QIcon TitleBarSizes(const QIcon& icon) {
     return small;
 }
 
-// Every dialog shows the same picture: its four sizes are read and decoded once, not at every
-// dialog between the press and the first command.
-const QIcon& CancelPicture() {
-    static const QIcon picture =
-        platform::PictureInSizes(QStringLiteral(":/pictures/cancel-%1.png"), {16, 24, 32, 48});
-    return picture;
-}
-
 QString TitleOf(uint8_t task, const QString& designed) {
     switch (task) {
     case ctLogin:
@@ -59,7 +51,8 @@ TFContact::TFContact(QWidget* owner, uint8_t task, CManager* manager)
       ui(std::make_unique<Ui::FContact>()), manager(manager), task(task) {
     ui->setupUi(this);
     setWindowIcon(TitleBarSizes(windowIcon()));
-    ui->BBCancel->setIcon(CancelPicture());
+    ui->BBCancel->setIcon(
+        platform::PictureInSizes(QStringLiteral(":/pictures/cancel-%1.png"), {16, 24, 32, 48}));
     FitToTexts();
     connect(ui->BBCancel, &QPushButton::clicked, this, &TFContact::BBCancelClick);
     TTimer.setObjectName(QStringLiteral("TTimer"));
