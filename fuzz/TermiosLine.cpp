@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 
@@ -55,6 +56,9 @@ bool TermiosLine::SendQueued(const std::string& bytes, std::size_t queued) {
     std::size_t sent = 0;
     while (sent < bytes.size()) {
         const ssize_t put = write(master, bytes.data() + sent, bytes.size() - sent);
+        // The fuzzer's alarm for slow inputs comes as a signal that can cut a write short.
+        if (put < 0 && errno == EINTR)
+            continue;
         if (put <= 0)
             return false;
         sent += static_cast<std::size_t>(put);
