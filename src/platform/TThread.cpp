@@ -21,8 +21,7 @@ struct MainQueue {
     std::condition_variable changed;
     std::deque<PendingCall*> calls;
     std::function<void()> wakeHook;
-    // For the main thread's watch: calls queued, workers whose body runs.
-    std::atomic<int> queued{0};
+    // Workers whose body runs: only while one does, the main thread watches for calls.
     std::atomic<int> running{0};
 };
 
@@ -145,7 +144,6 @@ void TThread::Synchronize(const std::function<void()>& call) {
     {
         std::lock_guard lock(queue.mutex);
         queue.calls.push_back(&pending);
-        ++queue.queued;
     }
     Wake(queue);
     WatchUntil(std::chrono::steady_clock::now() + WatchSpell,
@@ -165,14 +163,13 @@ void TThread::CheckSynchronize() {
         return;
     MainQueue& queue = Queue();
     const auto until = std::chrono::steady_clock::now() + WatchSpell;
+    const auto callOrEnd = [&] {
+        const std::lock_guard lock(queue.mutex);
+        return !queue.calls.empty() || queue.running.load() == 0;
+    };
     do
         RunQueuedCalls(queue);
-    while (WatchUntil(until,
-                      [&] {
-                          return queue.queued.load(std::memory_order_acquire) > 0 ||
-                                 queue.running.load() == 0;
-                      }) &&
-           queue.running.load() > 0);
+    while (queue.running.load() > 0 && WatchUntil(until, callOrEnd));
 }
 
 namespace {
@@ -191,7 +188,6 @@ void RunQueuedCalls(MainQueue& queue) {
                 return;
             pending = queue.calls.front();
             queue.calls.pop_front();
-            --queue.queued;
             leftBehind = !queue.calls.empty();
         }
         if (leftBehind)
