@@ -56,6 +56,7 @@ void ManagerSession::LogIn(const std::string& password) {
     if (!manager.SetConf(start))
         Require(manager.SetConf(StartConf()), "the starting record is valid");
     progress = 0;
+    loginUnconfirmed = true;
 }
 
 bool ManagerSession::TryLogIn(const std::string& password) {

@@ -24,6 +24,9 @@ public:
     void LogIn(const std::string& password = CConnOptions::DefaultPassword());
 
     CManager& Manager() { return manager; }
+    // No operation has run since the login: nothing has confirmed its reply yet.
+    bool LoginUnconfirmed() const { return loginUnconfirmed; }
+    void OperationRan() { loginUnconfirmed = false; }
     const std::vector<std::string>& LogLines() const { return logLines; }
     int Progress() const { return progress; }
 
@@ -43,4 +46,5 @@ private:
     CManager manager;
     std::vector<std::string> logLines;
     int progress = 0;
+    bool loginUnconfirmed = false;
 };

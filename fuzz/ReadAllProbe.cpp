@@ -1,7 +1,8 @@
 // The invariants of a read. Its rules, worked out apart from the manager: each command of the
 // table in order gets the reply line its answer makes; a reply is stored only when it is accepted
 // and fits its command, and is noted otherwise. A reply that neither fits nor is a refusal,
-// right after another such, means the replies went out of step: the read starts again once, from
+// right after another such or begun before its command could have reached the device, means the
+// replies went out of step: the read starts again once, from
 // a quiet line, with the log line "Ponowny odczyt" and the bar back at 0, and a second such read
 // fails with both records as they were. A read that simply ends keeps what it stored.
 #include "ReadAllProbe.h"
@@ -42,10 +43,12 @@ struct Outcome {
     std::string notes;
     bool retried = false;
     bool inDoubt = false;
+    bool loginInDoubt = false;
 };
 
 // The read while every answer it uses is clean; none once one is not.
-std::optional<Outcome> Predict(AnswerModel model, const CDeviceConf& before, bool gone) {
+std::optional<Outcome> Predict(AnswerModel model, const CDeviceConf& before, bool gone,
+                               bool loginUnconfirmed) {
     if (!model.Predictable())
         return std::nullopt;
     Outcome outcome;
@@ -77,7 +80,9 @@ std::optional<Outcome> Predict(AnswerModel model, const CDeviceConf& before, boo
             }
             const bool misfit = !read_model::Fits(row, *reply) && !read_model::IsRefusal(*reply);
             replies.push_back(*reply);
-            if (misfit && previousMisfit) {
+            // A line that does not fit and began before its command could have reached the
+            // device was the one before's.
+            if (misfit && (previousMisfit || early)) {
                 outOfStep = true;
                 break;
             }
@@ -92,6 +97,13 @@ std::optional<Outcome> Predict(AnswerModel model, const CDeviceConf& before, boo
         }
         outcome.device = before;
         outcome.notes.clear();
+        // The first reply answered something before it: the login's own reply, if nothing has
+        // confirmed it.
+        if (attempt == 0 && replies.size() == 1 && loginUnconfirmed) {
+            outcome.progress = 0;
+            outcome.loginInDoubt = true;
+            return outcome;
+        }
         if (attempt == 1)
             break;
         outcome.retried = true;
@@ -110,13 +122,14 @@ bool InTableOrder(const std::vector<std::string>& lines, std::size_t restart) {
     return true;
 }
 
-// Two replies in a row that neither fit nor refuse: the rule that counts them as out of step.
-bool TwoMisfits(const std::vector<std::string>& replies) {
-    for (std::size_t row = 1; row < replies.size(); ++row) {
-        auto misfit = [&](std::size_t at) {
-            return !read_model::Fits(at, replies[at]) && !read_model::IsRefusal(replies[at]);
-        };
-        if (misfit(row) && misfit(row - 1))
+// Two replies in a row that neither fit nor refuse, or one such that began before its command
+// could have reached the device: the rules that count them as out of step.
+bool OutOfStep(const std::vector<std::string>& replies, const ExchangeLog& log) {
+    auto misfit = [&](std::size_t at) {
+        return !read_model::Fits(at, replies[at]) && !read_model::IsRefusal(replies[at]);
+    };
+    for (std::size_t row = 0; row < replies.size(); ++row) {
+        if (misfit(row) && ((row > 0 && misfit(row - 1)) || log.TakenEarly(row, replies[row])))
             return true;
     }
     return false;
@@ -133,7 +146,9 @@ bool ProbeReadAll(ManagerSession& session, AnswerModel& model) {
     const int progressBefore = session.Progress();
     const std::string earlier = "earlier note\n";
     std::string report = earlier;
-    const std::optional<Outcome> predicted = Predict(model, deviceBefore, manager.DeviceGone());
+    const std::optional<Outcome> predicted =
+        Predict(model, deviceBefore, manager.DeviceGone(), session.LoginUnconfirmed());
+    session.OperationRan();
     if (!predicted)
         model.StopPredicting();
 
@@ -163,6 +178,8 @@ bool ProbeReadAll(ManagerSession& session, AnswerModel& model) {
         Require(log.Drops() == 0, "a clean line drops nothing");
         Require((doubt == CManager::Doubt::In::Read) == predicted->inDoubt,
                 "a read fails in doubt exactly when it went out of step twice");
+        Require((doubt == CManager::Doubt::In::Login) == predicted->loginInDoubt,
+                "a read puts the login in doubt exactly when its first reply answered before");
         Require(session.Progress() - progressBefore == predicted->progress,
                 "the bar shows the rows of the last attempt");
         Require(conf_compare::SameConf(device, predicted->device),
@@ -176,8 +193,8 @@ bool ProbeReadAll(ManagerSession& session, AnswerModel& model) {
     const std::size_t last = retried ? restart : 0; // where the last attempt began
     Require(InTableOrder(lines, restart), "the read sends the table's commands in order");
     if (retried)
-        Require(log.Drops() > 0 || TwoMisfits(log.RepliesBetween(0, restart)),
-                "a read is redone only when bytes were dropped or two replies did not fit");
+        Require(log.Drops() > 0 || OutOfStep(log.RepliesBetween(0, restart), log),
+                "a read is redone only when bytes were dropped or its replies went out of step");
     Require(!read || doubt == CManager::Doubt::In::Nothing, "a read in doubt fails");
 
     if (doubt != CManager::Doubt::In::Nothing) {

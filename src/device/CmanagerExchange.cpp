@@ -88,6 +88,7 @@ CManager::Operation::Operation(CManager& manager) : manager(manager) {
     manager.inOperation = true;
     manager.replyTaken = std::exchange(manager.loginUnconfirmed, false);
     manager.lastReplyMisfit = false;
+    manager.lastReplyEarly = false;
     manager.stepLost = false;
     manager.lostAtPrevious = false;
 }
@@ -112,7 +113,7 @@ bool CManager::CheckMisfit() {
     LogDropped(dropped);
     if (dropped > 0)
         LoseStep(false);
-    else if (lastReplyMisfit)
+    else if (lastReplyMisfit || lastReplyEarly)
         LoseStep(true);
     lastReplyMisfit = true;
     return waited;
@@ -186,10 +187,10 @@ bool CManager::ReceiveReply(std::string& reply) {
             continue;
         }
         // A line that began before the device could have had the command answers something
-        // earlier, and the reply follows it. A line with nothing after it is the reply all the
-        // same: a pseudo-terminal carries bytes faster than their baud rate. There the two lines
-        // cannot be told apart, so the reply is in doubt, with the one before it if it was
-        // taken in this operation.
+        // earlier, and the reply follows it: the replies are in doubt, from the one before if it
+        // was taken in this operation. A line with nothing after it is the reply all the same,
+        // as a pseudo-terminal carries bytes faster than their baud rate; should it not fit its
+        // command, it answered the one before (see CheckMisfit).
         if (begunEarly) {
             bool failed = false;
             if (ByteFollows(byte, failed)) {
@@ -204,6 +205,7 @@ bool CManager::ReceiveReply(std::string& reply) {
         }
         LogReceived(gathered);
         reply = gathered;
+        lastReplyEarly = begunEarly;
         lineUnsettled = ParseReply(reply, false, nullptr) == 0;
         replyTaken = inOperation;
         loginUnconfirmed = loginUnconfirmed && inOperation;

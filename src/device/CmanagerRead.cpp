@@ -174,6 +174,7 @@ bool CManager::ReadAll(std::string& report) {
             StepProgress(-progressed);
         replyTaken = false;
         lastReplyMisfit = false;
+        lastReplyEarly = false;
         stepLost = false;
     }
     doubt.in = Doubt::In::Read;

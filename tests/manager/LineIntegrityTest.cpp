@@ -2,6 +2,7 @@
 // to their commands: a refused login stays refused and a query gets its own answer.
 #include "ManagerFixture.h"
 
+#include "link/PortRules.h"
 #include "platform/Cp1250.h"
 
 #include <thread>
@@ -101,7 +102,11 @@ struct ShownCase {
 
 class ShownReplies : public ManagerTest, public ::testing::WithParamInterface<ShownCase> {
 protected:
-    ShownReplies() : ManagerTest(WithPassword(GetParam().password)) {}
+    // Paced as a working device is, so that an odd reply is its own command's; at the fastest
+    // rate, for the long replies.
+    static constexpr int32_t Baud = PortBaudRates.back();
+
+    ShownReplies() : ManagerTest(WithPassword(GetParam().password)) { Sim().SetPacing(Baud); }
 
     static sim::DeviceSettings WithPassword(const std::string& password) {
         sim::DeviceSettings settings;
@@ -119,6 +124,7 @@ TEST_P(ShownReplies, HideThePasswordInTheLogAndTheNotes) {
     const ShownCase& shown = GetParam();
     CConnOptions options = ShortOptions();
     options.password = shown.password;
+    options.baudRate = Baud;
     ASSERT_TRUE(manager.SetOptions(options));
     ASSERT_TRUE(manager.Connect());
     std::string report;

@@ -141,6 +141,21 @@ TEST_F(PacedFaults, LateReplyInTheNextReadIsNotTakenForItsReplies) {
     }
 }
 
+// A line that fits the time's command is taken for its reply, and the time's own answer comes
+// behind it once the next command has gone out, with nothing after it. It began before that
+// command could have reached the device, and does not fit it: both replies are in doubt.
+TEST_F(PacedFaults, EarlyAnswerThatDoesNotFitPutsTheOneBeforeInDoubt) {
+    LogInAt(2400);
+    Sim().SetReply("GTBN", "10 10\r\n10 86400\r\n");
+    Sim().SetFault("GTPM", sim::Fault::Silent);
+    std::string report;
+    ASSERT_TRUE(manager.ReadAll(report));
+    EXPECT_EQ(report, "");
+    ExpectReadRedone(11);
+    ExpectVaried(manager.DeviceConf());
+    EXPECT_EQ(manager.DeviceConf().timeHole, 86400);
+}
+
 // A device that keeps sending a line too many makes the second read doubtful too: it fails,
 // and both records stay as they were.
 TEST_F(PacedFaults, SecondDoubtfulReadFailsAndKeepsBothRecords) {

@@ -74,7 +74,12 @@ struct StoreCase {
     std::function<void(const CDeviceConf&)> check;
 };
 
-class ReadAllStoring : public ReadAllTest, public ::testing::WithParamInterface<StoreCase> {};
+// Paced at the wire's rate, as a working device is: an odd reply that came faster could only
+// be another command's, and would put the read in doubt.
+class ReadAllStoring : public ReadAllTest, public ::testing::WithParamInterface<StoreCase> {
+protected:
+    ReadAllStoring() { Sim().SetPacing(ShortOptions().baudRate); }
+};
 
 using Flags = std::array<uint8_t, 3>;
 } // namespace
