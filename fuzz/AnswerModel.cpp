@@ -4,6 +4,7 @@
 #include "link/PortRules.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <utility>
 
@@ -36,6 +37,15 @@ std::vector<std::string> AnswerModel::Split(const uint8_t* data, std::size_t siz
     return parts;
 }
 
+namespace {
+bool IsCommandWord(const std::string& text) {
+    static const std::array<const char*, 16> words{"EXIT", "GANM", "GBND", "GNMK", "GNUM", "GTBN",
+                                                   "GTPM", "PASS", "SANM", "SAVE", "SBND", "SNMK",
+                                                   "SNUM", "SPAS", "STBN", "STPM"};
+    return std::any_of(words.begin(), words.end(), [&](const char* word) { return text == word; });
+}
+} // namespace
+
 AnswerModel::Input AnswerModel::Parse(const uint8_t* data, std::size_t size) {
     std::vector<std::string> parts = Split(data, size);
     Input input;
@@ -57,8 +67,16 @@ AnswerModel::Scripted AnswerModel::Script(const std::string& part) {
         return answer;
     const auto code = static_cast<unsigned char>(part[0]);
     answer.bytes = part.substr(1);
-    // The log tells the program's own notes from the device's lines by their words: a device
-    // does not send those.
+    // The log tells the program's own lines from the device's by their words: a device does not
+    // send its notes, nor a command word but in a first line that repeats a command.
+    std::size_t echoEnd = 0;
+    if (answer.bytes.size() >= 4 && IsCommandWord(answer.bytes.substr(0, 4))) {
+        const std::size_t lineEnd = answer.bytes.find("\r\n");
+        echoEnd = lineEnd == std::string::npos ? 0 : lineEnd + 2;
+    }
+    for (std::size_t at = echoEnd; at + 4 <= answer.bytes.size(); ++at)
+        if (IsCommandWord(answer.bytes.substr(at, 4)))
+            answer.bytes[at] = '?';
     for (const char* word : {"Odrzucono", "Ponowny"})
         for (std::size_t at = 0; (at = answer.bytes.find(word, at)) != std::string::npos;)
             answer.bytes[at] = '?';

@@ -66,7 +66,6 @@ std::vector<std::string> ExchangeLog::RepliesBetween(std::size_t first, std::siz
 bool ExchangeLog::OwnReply(std::size_t index, const std::string& shown) const {
     const MemoryPort& port = MemoryPort::Instance();
     const std::size_t line = firstLine + index;
-    const auto reached = port.LinesReached().at(line);
     const std::string echo = written.at(index) + "\r\n";
     bool ownReply = false;
     for (const MemoryPort::SentLine& sent : port.SentLines()) {
@@ -87,7 +86,7 @@ bool ExchangeLog::OwnReply(std::size_t index, const std::string& shown) const {
         const bool runsOn =
             !EndsLine(sent[i].text) && i + 1 < sent.size() &&
             shown_model::ReceivedInLog(written[index], sent[i].text + sent[i + 1].text) == shown;
-        if ((whole && (sent[i].begins < reached || !ownReply)) || runsOn)
+        if ((whole && !ownReply) || runsOn)
             return true;
     }
     return false;

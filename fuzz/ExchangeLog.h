@@ -25,9 +25,8 @@ public:
     // took none.
     std::vector<std::string> RepliesBetween(std::size_t first, std::size_t last) const;
     // Whether the reply that written line `index` took, shown as `shown`, is that command's own
-    // answer; or a line of an earlier answer that began before the command could have reached
-    // the device (taken when nothing follows it); or one that came while the command's own
-    // answer held no reply; or an unfinished line of an earlier answer that ran on into it.
+    // answer; or a line of an earlier answer that came while the command's own answer held no
+    // reply; or an unfinished line of an earlier answer that ran on into it.
     bool OwnReply(std::size_t index, const std::string& shown) const;
 
     // Whether the reply that written line `index` took, shown as `shown`, began before that

@@ -2,9 +2,10 @@
 // that what the device reported goes out again in the set commands, with a password the user
 // typed. No line may carry a CR or LF before its end, whatever the device sent or the user typed.
 // The write's rules, worked out apart from the manager: a setting the device accepts becomes the
-// device's; a reply without a status right after another one ends the write in doubt, and from
-// the first of the two rows on the device record goes back to what it held before, the login
-// password too; the line must be quiet after the last reply before the write succeeds.
+// device's; a reply without a status right after another one, or a line that began before its
+// command could have reached the device, ends the write in doubt, and from the row before it on the
+// device record goes back to what it held before, the login password too; the line must be quiet
+// after the last reply before the write succeeds.
 #include "AnswerModel.h"
 #include "ConfCompare.h"
 #include "ExchangeLog.h"
@@ -117,6 +118,7 @@ struct Outcome {
     std::array<bool, rows.size()> accepted{};
     std::size_t forgetFrom = rows.size(); // the first row put back, in doubt
     int progress = 0;
+    std::size_t drops = 0; // lines dropped for having begun too early
 };
 
 // The write while every answer it uses is clean; none once one is not. `lines` are the lines
@@ -141,7 +143,16 @@ std::optional<Outcome> Predict(AnswerModel model, const CDeviceConf& edit,
         const bool early = model.NextBeginsEarly(command);
         const std::optional<std::string> reply = model.NextReply(command);
         gone = model.LastHangsUp();
-        if (!reply || (early && gone))
+        // The port paces every byte: a line that began before its command could have reached
+        // the device answers another one, and the write is in doubt from the row before.
+        if (early && reply) {
+            if (gone)
+                return std::nullopt;
+            ++outcome.drops;
+            outcome.forgetFrom = at > 0 ? at - 1 : 0;
+            return outcome;
+        }
+        if (!reply)
             return outcome;
         outcome.replies.push_back(*reply);
         outcome.accepted[at] = Accepted(*reply);
@@ -217,10 +228,10 @@ void ProbeWriteAll(ManagerSession& session, AnswerModel& model) {
                 "the bar advances by the amounts of the rows done");
         Require(notes == Notes(predicted->replies, predicted->replies.size()),
                 "every refused command adds its note, in order");
-        Require(log.Drops() == 0, "a clean line drops nothing");
+        Require(log.Drops() == predicted->drops, "a clean line drops only lines that began early");
         const bool inDoubt = predicted->forgetFrom < rows.size();
         Require((doubt.in == CManager::Doubt::In::Write) == inDoubt,
-                "a write is in doubt exactly when two replies in a row had no status");
+                "a write is in doubt exactly when its replies went out of step");
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const bool kept = predicted->accepted[i] && i < predicted->forgetFrom;
             Require(rows[i].same(device, kept ? edit : deviceBefore),

@@ -2,9 +2,10 @@
 // table in order gets the reply line its answer makes; a reply is stored only when it is accepted
 // and fits its command, and is noted otherwise. A reply that neither fits nor is a refusal,
 // right after another such or begun before its command could have reached the device, means the
-// replies went out of step: the read starts again once, from
-// a quiet line, with the log line "Ponowny odczyt" and the bar back at 0, and a second such read
-// fails with both records as they were. A read that simply ends keeps what it stored.
+// replies went out of step, and so does a line that began that early, which is dropped. Then
+// the read starts again once, from a quiet line, with the log line "Ponowny odczyt" and the bar
+// back at 0, and a second such read fails with both records as they were. A read that simply
+// ends keeps what it stored.
 #include "ReadAllProbe.h"
 
 #include "ConfCompare.h"
@@ -44,6 +45,7 @@ struct Outcome {
     bool retried = false;
     bool inDoubt = false;
     bool loginInDoubt = false;
+    std::size_t drops = 0; // lines dropped for having begun too early
 };
 
 // The read while every answer it uses is clean; none once one is not.
@@ -72,17 +74,23 @@ std::optional<Outcome> Predict(AnswerModel model, const CDeviceConf& before, boo
             const bool early = model.NextBeginsEarly(command);
             const std::optional<std::string> reply = model.NextReply(command);
             gone = model.LastHangsUp();
-            // An early line is taken once the line stays quiet after it; a device that goes
-            // away instead ends the exchange.
-            if (!reply || (early && gone)) {
+            // The port paces every byte at the wire's rate: a line that began before its command
+            // could have reached the device answers another one. It is dropped, and the replies
+            // are out of step.
+            if (early && reply) {
+                if (gone)
+                    return std::nullopt;
+                ++outcome.drops;
+                outOfStep = true;
+                break;
+            }
+            if (!reply) {
                 ended = true;
                 break;
             }
             const bool misfit = !read_model::Fits(row, *reply) && !read_model::IsRefusal(*reply);
             replies.push_back(*reply);
-            // A line that does not fit and began before its command could have reached the
-            // device was the one before's.
-            if (misfit && (previousMisfit || early)) {
+            if (misfit && previousMisfit) {
                 outOfStep = true;
                 break;
             }
@@ -99,7 +107,7 @@ std::optional<Outcome> Predict(AnswerModel model, const CDeviceConf& before, boo
         outcome.notes.clear();
         // The first reply answered something before it: the login's own reply, if nothing has
         // confirmed it.
-        if (attempt == 0 && replies.size() == 1 && loginUnconfirmed) {
+        if (attempt == 0 && outcome.lines.size() == 1 && loginUnconfirmed) {
             outcome.progress = 0;
             outcome.loginInDoubt = true;
             return outcome;
@@ -175,7 +183,7 @@ bool ProbeReadAll(ManagerSession& session, AnswerModel& model) {
         Require(read == predicted->read, "the read succeeds exactly when every reply came");
         Require(log.Retries() == (predicted->retried ? 1u : 0u),
                 "a read is redone once exactly when its replies went out of step");
-        Require(log.Drops() == 0, "a clean line drops nothing");
+        Require(log.Drops() == predicted->drops, "a clean line drops only lines that began early");
         Require((doubt == CManager::Doubt::In::Read) == predicted->inDoubt,
                 "a read fails in doubt exactly when it went out of step twice");
         Require((doubt == CManager::Doubt::In::Login) == predicted->loginInDoubt,

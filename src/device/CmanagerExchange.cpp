@@ -162,7 +162,7 @@ bool CManager::WaitForQuietLine(std::size_t& discarded) {
 bool CManager::ReceiveReply(std::string& reply) {
     std::string gathered;
     gathered.reserve(64);
-    bool begunEarly = false;
+    LineStart start;
     for (;;) {
         if (StopRequested())
             return false;
@@ -176,7 +176,7 @@ bool CManager::ReceiveReply(std::string& reply) {
             return false;
         }
         if (gathered.empty())
-            begunEarly = port.Now() < lineSentAt;
+            start = StartOfLine();
         gathered.push_back(byte);
         // Only the newest byte can complete the first CR LF.
         if (!EndsWithCrLf(gathered))
@@ -186,31 +186,47 @@ bool CManager::ReceiveReply(std::string& reply) {
             gathered.clear();
             continue;
         }
-        // A line that began before the device could have had the command answers something
-        // earlier, and the reply follows it: the replies are in doubt, from the one before if it
-        // was taken in this operation. A line with nothing after it is the reply all the same,
-        // as a pseudo-terminal carries bytes faster than their baud rate; should it not fit its
-        // command, it answered the one before (see CheckMisfit).
-        if (begunEarly) {
+        if (start.early) {
             bool failed = false;
-            if (ByteFollows(byte, failed)) {
-                LogDropped(gathered.size());
-                LoseStep(replyTaken);
-                gathered.assign(1, byte);
-                begunEarly = port.Now() < lineSentAt;
+            if (DropsEarlyLine(gathered, start, failed))
                 continue;
-            }
             if (failed)
                 return false;
         }
         LogReceived(gathered);
         reply = gathered;
-        lastReplyEarly = begunEarly;
+        lastReplyEarly = start.early;
         lineUnsettled = ParseReply(reply, false, nullptr) == 0;
         replyTaken = inOperation;
         loginUnconfirmed = loginUnconfirmed && inOperation;
         return true;
     }
+}
+
+CManager::LineStart CManager::StartOfLine() const {
+    const auto now = port.Now();
+    return {now < lineSentAt, now};
+}
+
+// A line that began before the device could have had the command answers something earlier:
+// the replies are in doubt, from the one before if it was taken in this operation. Only a peer
+// faster than the baud rate, a pseudo-terminal, can answer that soon: there a line that came
+// faster than the wire carries it, with nothing after it, is the reply all the same. Should it
+// not fit its command, it answered the one before (see CheckMisfit). `failed` tells a stop
+// request or a failed read.
+bool CManager::DropsEarlyLine(std::string& gathered, LineStart& start, bool& failed) {
+    const bool paced = port.Now() - start.at >= WireTime(gathered.size() - 1, port.BaudRate()) / 2;
+    char byte = 0;
+    if (!paced && !ByteFollows(byte, failed))
+        return false;
+    LogDropped(gathered.size());
+    LoseStep(replyTaken);
+    gathered.clear();
+    if (!paced) {
+        gathered.push_back(byte);
+        start = StartOfLine();
+    }
+    return true;
 }
 
 // Waits for one more byte until the line has been quiet for QuietMilliseconds after the command

@@ -66,6 +66,9 @@ struct ReadFault {
     const char* command; // the command whose reply the fault follows
     sim::Fault fault;
     std::size_t firstTry; // commands sent before the stray line is found
+    // Instead of the fault: the command's whole answer, and the next command, left unanswered.
+    const char* answer = nullptr;
+    const char* unanswered = nullptr;
 };
 
 class PacedReadFaults : public PacedFaults, public ::testing::WithParamInterface<ReadFault> {};
@@ -74,7 +77,12 @@ class PacedReadFaults : public PacedFaults, public ::testing::WithParamInterface
 TEST_P(PacedReadFaults, RedoTheReadOnceAndKeepOnlyItsOwnReplies) {
     const ReadFault& fault = GetParam();
     LogInAt(fault.baud);
-    Sim().SetFault(fault.command, fault.fault);
+    if (fault.answer != nullptr) {
+        Sim().SetReply(fault.command, fault.answer);
+        Sim().SetFault(fault.unanswered, sim::Fault::Silent);
+    } else {
+        Sim().SetFault(fault.command, fault.fault);
+    }
     std::string report;
     ASSERT_TRUE(manager.ReadAll(report));
     EXPECT_EQ(report, "");
@@ -96,7 +104,16 @@ INSTANTIATE_TEST_SUITE_P(
         // Right behind a reply, the stray line reaches the next command's time on the wire.
         ReadFault{"RightBehindTheFlags", 9600, "GANM", sim::Fault::ExtraLine, 1},
         ReadFault{"RightBehindACorner", 2400, "GBND 1", sim::Fault::ExtraLine, 3},
-        ReadFault{"RightBehindTheMask", 19200, "GNMK", sim::Fault::ExtraLine, 6}),
+        ReadFault{"RightBehindTheMask", 19200, "GNMK", sim::Fault::ExtraLine, 6},
+        // A second line right behind a reply, and the next command left unanswered: the line
+        // began before that command could have reached the device, so it is not its reply,
+        // however well it fits the next slot.
+        ReadFault{"FittingBehindANumber", 9600, "GNUM 0", sim::Fault::None, 8,
+                  "10 48600100200\r\n10 48111222333\r\n", "GNUM 1"},
+        // A stray line takes the time's place, and the time's own reply does not fit the last
+        // row.
+        ReadFault{"OwnReplyBehindAStrayTime", 2400, "GTBN", sim::Fault::None, 11,
+                  "10 10\r\n10 86400\r\n", "GTPM"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A stray line after the last reply answers nothing of the read: the read is whole, and the line
@@ -139,21 +156,6 @@ TEST_F(PacedFaults, LateReplyInTheNextReadIsNotTakenForItsReplies) {
         ExpectReadRedone(1);
         ExpectVaried(manager.EditConf());
     }
-}
-
-// A line that fits the time's command is taken for its reply, and the time's own answer comes
-// behind it once the next command has gone out, with nothing after it. It began before that
-// command could have reached the device, and does not fit it: both replies are in doubt.
-TEST_F(PacedFaults, EarlyAnswerThatDoesNotFitPutsTheOneBeforeInDoubt) {
-    LogInAt(2400);
-    Sim().SetReply("GTBN", "10 10\r\n10 86400\r\n");
-    Sim().SetFault("GTPM", sim::Fault::Silent);
-    std::string report;
-    ASSERT_TRUE(manager.ReadAll(report));
-    EXPECT_EQ(report, "");
-    ExpectReadRedone(11);
-    ExpectVaried(manager.DeviceConf());
-    EXPECT_EQ(manager.DeviceConf().timeHole, 86400);
 }
 
 // A device that keeps sending a line too many makes the second read doubtful too: it fails,

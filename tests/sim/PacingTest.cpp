@@ -29,6 +29,27 @@ TEST_F(PacingTest, AReplyTakesTheWireTimeOfTheCommandAndTheReply) {
     EXPECT_LT(elapsed, wire * 3);
 }
 
+// A device answers only what it has received: a command that comes while bytes are still going
+// out is answered behind them, but not before its last byte could have arrived.
+TEST_F(PacingTest, AReplyQueuedBehindOtherBytesWaitsForItsCommand) {
+    LogIn();
+    const int baud = 2400;
+    Sim().SetPacing(baud);
+    Sim().SetTimestamps(true);
+    const std::string before = "10 \r\n";
+    const std::string command = "GNUM 0\r\n"; // longer on the wire than `before`
+    const std::string reply = "10 48600100200\r\n";
+    Sim().SendRaw(before);
+    const Clock::time_point writing = Clock::now();
+    ASSERT_TRUE(port.Write(command));
+    EXPECT_EQ(ReadBytes(port, before.size() + reply.size()), before + reply);
+    const std::vector<sim::LocatorSim::TimePoint> sent = Sim().SentTimes();
+    ASSERT_EQ(sent.size(), before.size() + reply.size());
+    const auto arrived = writing + std::chrono::duration_cast<Clock::duration>(
+                                       duration<double>(WireSeconds(command.size(), baud)));
+    EXPECT_GE(sent[before.size()], arrived) << "the reply began before its command had arrived";
+}
+
 TEST_F(PacingTest, UnpromptedBytesArePacedToo) {
     const int baud = 9600;
     const std::string bytes(96, 'x');

@@ -15,6 +15,7 @@
 #include <climits>
 #include <condition_variable>
 #include <cstdlib>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -119,6 +120,9 @@ struct ServeState {
     std::size_t sent = 0;
     Clock::time_point wireFree; // when the paced line is next free: the last byte's end
     Clock::time_point nextByteAt;
+    // Where in `out` a reply queued behind others begins, and the earliest moment its first
+    // byte may leave: not before its command has arrived.
+    std::deque<std::pair<std::size_t, Clock::time_point>> starts;
     bool streaming = false;
     Clock::time_point nextStreamAt;
     bool hungUp = false;
@@ -344,8 +348,11 @@ void LocatorSim::Impl::Enqueue(ServeState& state, const std::string& bytes, int 
     if (state.sent >= state.out.size()) {
         state.out.clear();
         state.sent = 0;
+        state.starts.clear();
         if (currentBaud > 0)
             state.nextByteAt = std::max(state.wireFree, Clock::now()) + ByteTime(currentBaud);
+    } else if (currentBaud > 0) {
+        state.starts.emplace_back(state.out.size(), state.wireFree + ByteTime(currentBaud));
     }
     state.out += bytes;
 }
@@ -356,11 +363,17 @@ void LocatorSim::Impl::WriteDue(ServeState& state, int currentBaud) {
         return;
     const Clock::time_point now = Clock::now();
     if (currentBaud > 0) {
+        if (!state.starts.empty() && state.starts.front().first == state.sent) {
+            state.nextByteAt = std::max(state.nextByteAt, state.starts.front().second);
+            state.starts.pop_front();
+        }
         if (now < state.nextByteAt)
             return;
         // Bytes whose moment has passed go out together, so a late wake-up does not drift.
         const Clock::duration byteTime = ByteTime(currentBaud);
         count = std::min<std::size_t>(count, 1 + (now - state.nextByteAt) / byteTime);
+        if (!state.starts.empty())
+            count = std::min(count, state.starts.front().first - state.sent);
     }
     ssize_t written = 0;
     {

@@ -160,6 +160,13 @@ private:
     bool StopRequested() const;
     bool IsEcho(const std::string& line) const;
     bool ByteFollows(char& byte, bool& failed);
+    // Where a reply line began: before its command could have reached the device, and when.
+    struct LineStart {
+        bool early = false;
+        std::chrono::steady_clock::time_point at{};
+    };
+    LineStart StartOfLine() const;
+    bool DropsEarlyLine(std::string& gathered, LineStart& start, bool& failed);
     void FollowDevicePassword();
     // A received line as the log and the notes show it: the answer to a password command keeps
     // only its status.
