@@ -50,6 +50,7 @@ TFContact::TFContact(QWidget* owner, uint8_t task, CManager* manager)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       ui(std::make_unique<Ui::FContact>()), manager(manager), task(task) {
     ui->setupUi(this);
+    designedTitle = ui->LTitle->text();
     setWindowIcon(TitleBarSizes(windowIcon()));
     ui->BBCancel->setIcon(
         platform::PictureInSizes(QStringLiteral(":/pictures/cancel-%1.png"), {16, 24, 32, 48}));
@@ -67,18 +68,21 @@ TFContact::TFContact(QWidget* owner, uint8_t task, CManager* manager)
 // caption stays until the dialog is shown.
 void TFContact::FitToTexts() {
     QLabel* title = ui->LTitle;
-    const QString designed = title->text();
     QSize size = minimumSize();
-    for (const QString& text : {TitleOf(task, designed), cancellingTitle}) {
+    for (const QString& text : {TitleOf(task, designedTitle), cancellingTitle}) {
         title->setText(text);
         size = size.expandedTo(sizeHint());
     }
-    title->setText(designed);
+    title->setText(designedTitle);
     setFixedSize(size);
     layout()->activate(); // places the controls already, before the dialog is first shown
 }
 
 TFContact::~TFContact() {
+    ReleaseWorker();
+}
+
+void TFContact::ReleaseWorker() {
     TTimer.stop();
     if (thread) {
         uint32_t code = 0;
@@ -91,6 +95,29 @@ TFContact::~TFContact() {
     }
     manager->SetWorker(nullptr);
     manager->SetProgressBar(nullptr);
+}
+
+// The fitted size stays while the task's title does.
+void TFContact::ForTask(uint8_t next) {
+    ReleaseWorker();
+    const bool sameTitle = TitleOf(next, designedTitle) == TitleOf(task, designedTitle);
+    task = next;
+    formShown = false;
+    succeeded = false;
+    ui->BBCancel->setEnabled(true);
+    if (sameTitle)
+        ui->LTitle->setText(designedTitle);
+    else
+        FitToTexts();
+    manager->SetProgressBar(progressBar.get());
+}
+
+// An event loop ended from outside, as at a stop request, returns with the dialog still up.
+bool TFContact::Run() {
+    exec();
+    hide();
+    ReleaseWorker();
+    return succeeded;
 }
 
 void TFContact::showEvent(QShowEvent* event) {

@@ -369,8 +369,11 @@ bool TFMain::RunTask(uint8_t task) {
     if (TerminationSignals::Requested())
         return false;
     const platform::FocusReturn focus(this);
-    TFContact dialog(this, task, manager.get());
-    dialog.exec();
+    if (contact)
+        contact->ForTask(task);
+    else
+        contact = std::make_unique<TFContact>(this, task, manager.get());
+    const bool succeeded = contact->Run();
     FlushLog();
     changeMarks->Rebase();
     // A device that went away took the connection with it: nothing is left to ask or send.
@@ -378,7 +381,7 @@ bool TFMain::RunTask(uint8_t task) {
         manager->Disconnect();
         SetConnectedState(false);
     }
-    return dialog.succeeded;
+    return succeeded;
 }
 
 void TFMain::MMMainConnectClick() {

@@ -188,3 +188,32 @@ TEST_F(FaultWindowTest, MebibyteRefusalIsQuotedCutInTheBox) {
     Form().MMMainRead->trigger();
     EXPECT_EQ(boxes.Boxes().size(), 1u);
 }
+
+// The progress dialog comes up again for the next task as it was first shown: a read cancelled
+// while its device was silent leaves neither its caption nor its disabled Cancel behind.
+TEST_F(FaultWindowTest, TaskAfterACancelledOneShowsItsDialogAnew) {
+    SetReadTimeout(300);
+    ConnectAndRead();
+    Sim().SetFault("GBND 1", sim::Fault::Silent);
+    WhenProgressDialogOpen(
+        [&] { return Sim().ReceivedBytes().find("GBND 1") != std::string::npos; },
+        [](TFContact& dialog) { CancelOf(dialog)->click(); });
+    boxes.Expect(AnswerOk);
+    Form().MMMainRead->trigger();
+    ASSERT_EQ(boxes.Boxes().size(), 1u) << "the cancelled read says it failed";
+
+    QString caption;
+    bool cancelEnabled = false;
+    WhenProgressDialogOpen([] { return true; },
+                           [&](TFContact& dialog) {
+                               caption =
+                                   dialog.findChild<QLabel*>(QStringLiteral("LTitle"))->text();
+                               cancelEnabled = CancelOf(dialog)->isEnabled();
+                           });
+    Sim().ClearReceived();
+    Form().MMMainRead->trigger();
+    EXPECT_EQ(caption, QStringLiteral("Trwa wymiana danych..."));
+    EXPECT_TRUE(cancelEnabled);
+    EXPECT_EQ(Sim().ReceivedLines().size(), 11u) << "the second read is whole";
+    EXPECT_EQ(boxes.Boxes().size(), 1u);
+}

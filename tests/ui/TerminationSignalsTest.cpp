@@ -182,7 +182,8 @@ TEST_P(StopRequest, EndsTheProgramWithExitCodeZero) {
 
     EXPECT_EQ(RunEventLoop(), 0);
     EXPECT_TRUE(TerminationSignals::Requested());
-    EXPECT_TRUE(window->findChildren<TFContact*>().isEmpty()) << "the worker's dialog is gone";
+    for (const TFContact* dialog : window->findChildren<TFContact*>())
+        EXPECT_FALSE(dialog->isVisible()) << "the worker's dialog is closed";
     EXPECT_EQ(VisibleBoxes(), 0);
     EXPECT_TRUE(boxes.Boxes().empty()) << "boxes after the stop request are answered unseen";
     const std::vector<std::string> readLines = {

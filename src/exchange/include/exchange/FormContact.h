@@ -1,5 +1,6 @@
-// The modal progress dialog of one device task: starts the worker, shows its progress, lets the
-// user ask it to stop, and closes once the worker has ended.
+// The modal progress dialog of a device task: starts the worker, shows its progress, lets the
+// user ask it to stop, and closes once the worker has ended. Once closed, it can be readied for
+// another task and shown again.
 #pragma once
 
 #include "exchange/CContactThread.h"
@@ -26,6 +27,11 @@ public:
     TFContact(QWidget* owner, uint8_t task, CManager* manager);
     ~TFContact() override;
 
+    // Readies the closed dialog for `task`, as new.
+    void ForTask(uint8_t task);
+    // Shows the dialog until its task has ended, then lets the worker go; true when it succeeded.
+    bool Run();
+
     bool succeeded = false;
 
 public slots:
@@ -43,10 +49,12 @@ private slots:
 private:
     void FormShow();
     void FitToTexts();
+    void ReleaseWorker();
 
     std::unique_ptr<Ui::FContact> ui;
     CManager* manager;
     uint8_t task;
+    QString designedTitle;
     std::unique_ptr<CContactThread> thread;
     QTimer TTimer;
     std::unique_ptr<CProgressBarAdapter> progressBar;

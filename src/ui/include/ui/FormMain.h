@@ -22,6 +22,7 @@ class ChangeMarks;
 class LogFile;
 class ProfileCommands;
 class RegionMapWindow;
+class TFContact;
 
 class TFMain : public QMainWindow, public ILogSink {
     Q_OBJECT
@@ -95,6 +96,7 @@ private:
     std::unique_ptr<ChangeMarks> changeMarks;
     std::unique_ptr<ProfileCommands> profile;
     std::unique_ptr<LogFile> logFile;
+    std::unique_ptr<TFContact> contact;   // built at the first task, shown again for the next ones
     RegionMapWindow* regionMap = nullptr; // made when first asked for, a child of the window
     QStringList pendingLines;
     QTimer logFlush;
