@@ -123,7 +123,7 @@ private:
     std::atomic<Clock::rep> last{0};
 };
 
-// Notes when each progress dialog goes, against the worker's last call before it.
+// Notes when each progress dialog closes, against the worker's last call before it.
 class DialogWatch : public QObject {
 public:
     explicit DialogWatch(const NotingWakeUp& wakeUp) : wakeUp(wakeUp) {
@@ -133,22 +133,13 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show) {
-            if (auto* dialog = qobject_cast<TFContact*>(watched);
-                dialog && !seen.contains(dialog)) {
-                seen.append(dialog);
-                connect(dialog, &QObject::destroyed, this, [this, dialog] {
-                    closeDelaysMs.push_back(bench::Ms(Clock::now() - wakeUp.LastWorkerCall()));
-                    seen.removeAll(dialog);
-                });
-            }
-        }
+        if (event->type() == QEvent::Hide && qobject_cast<TFContact*>(watched) != nullptr)
+            closeDelaysMs.push_back(bench::Ms(Clock::now() - wakeUp.LastWorkerCall()));
         return false;
     }
 
 private:
     const NotingWakeUp& wakeUp;
-    QList<QObject*> seen;
 };
 
 // The longest time between two ticks of a 5 ms timer on the UI thread.
@@ -216,7 +207,7 @@ int Responsiveness() {
                "<= 16 ms", gap <= 16);
     const double slowest =
         *std::max_element(dialogs.closeDelaysMs.begin(), dialogs.closeDelaysMs.end());
-    bench::Row("Worker's end to its progress dialog gone, slowest of " +
+    bench::Row("Worker's end to its progress dialog closed, slowest of " +
                    std::to_string(dialogs.closeDelaysMs.size()),
                bench::Format("%.1f ms", slowest) +
                    bench::Format(" (median %.1f ms)", bench::Median(dialogs.closeDelaysMs)),
