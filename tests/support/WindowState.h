@@ -18,7 +18,8 @@ inline bool IsEnabled(const QObject* control) {
 // The commands that a connection offers, and the two that only a disconnected window does.
 inline constexpr const char* connectedCommands[] = {
     "BBSave",      "BBLoad",     "MMMainDisconnect",  "MMMainRead",
-    "MMMainWrite", "MMMainSave", "MMMainSetPassword", "MMMainSetDeviceTransmissionParams"};
+    "MMMainWrite", "MMMainSave", "MMMainSetPassword", "MMMainSetDeviceTransmissionParams",
+    "MMMainImport"};
 inline constexpr const char* disconnectedCommands[] = {"MMMainConnect", "MMMainProperties"};
 
 // The port closed, Connect and the connection settings offered, no command of the device.

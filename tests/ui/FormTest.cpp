@@ -91,18 +91,7 @@ TEST_F(MainWindowTest, ConnectedStateSwitchesExactlyTheCommandsOfTheTable) {
         bool connected;
         bool disconnected;
     };
-    const std::vector<Row> rows = {
-        {"BBSave", true, false},
-        {"BBLoad", true, false},
-        {"MMMainConnect", false, true},
-        {"MMMainDisconnect", true, false},
-        {"MMMainRead", true, false},
-        {"MMMainWrite", true, false},
-        {"MMMainSave", true, false},
-        {"MMMainSetPassword", true, false},
-        {"MMMainSetDeviceTransmissionParams", true, false},
-        {"MMMainProperties", false, true},
-        {"MMMainImport", true, false},
+    std::vector<Row> rows = {
         // Not touched by the state: usable either way, or disabled either way.
         {"MMMainExit", true, true},
         {"MMMainSaveLog", true, true},
@@ -117,6 +106,10 @@ TEST_F(MainWindowTest, ConnectedStateSwitchesExactlyTheCommandsOfTheTable) {
         {"CBIntoLocalConf", false, false},
         {"CBOutOfLocalConf", false, false},
     };
+    for (const char* name : connectedCommands)
+        rows.push_back({name, true, false});
+    for (const char* name : disconnectedCommands)
+        rows.push_back({name, false, true});
     Form().PCMain->setCurrentIndex(2);
     for (bool connected : {true, false, true, false}) {
         window->SetConnectedState(connected);
