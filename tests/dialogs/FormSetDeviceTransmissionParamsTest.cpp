@@ -23,6 +23,15 @@ const std::string Taken =
 // The refusal's first two lines; the third says which setting is at fault.
 const std::string Refused = "Nie udało się zmienić ustawień.\nNieznany błąd danych.\n";
 
+// Presses the dialog's OK expecting one box; gives it.
+RecordedBox OkGivesOneBox(QWidget& dialog, MessageBoxRecorder& boxes) {
+    boxes.Clear();
+    boxes.Expect();
+    Find<QPushButton>(dialog, "BBOK").click();
+    EXPECT_EQ(boxes.Boxes().size(), 1u);
+    return boxes.Boxes().empty() ? RecordedBox{} : boxes.Boxes()[0];
+}
+
 class TransmissionDialog : public ::testing::Test {
 protected:
     QComboBox& List(const char* name) { return Find<QComboBox>(dialog, name); }
@@ -32,15 +41,7 @@ protected:
         List(list).setCurrentIndex(index);
     }
     void PressOk() { Find<QPushButton>(dialog, "BBOK").click(); }
-
-    // Presses OK expecting one box; gives it.
-    RecordedBox Confirm() {
-        boxes.Clear();
-        boxes.Expect();
-        PressOk();
-        EXPECT_EQ(boxes.Boxes().size(), 1u);
-        return boxes.Boxes().empty() ? RecordedBox{} : boxes.Boxes()[0];
-    }
+    RecordedBox Confirm() { return OkGivesOneBox(dialog, boxes); }
 
     CManager manager;
     MessageBoxRecorder boxes;
@@ -166,12 +167,10 @@ TEST_P(TransmissionDialogAfterRead, DeviceValueOutsideItsListIsRefusedUntilAnIte
     TFDeviceSetTransmissionParams dialog(nullptr, &manager);
     dialog.show();
     EXPECT_EQ(Find<QComboBox>(dialog, c.list).currentIndex(), -1);
-    boxes.Expect();
-    Find<QPushButton>(dialog, "BBOK").click();
-    ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_EQ(boxes.Boxes()[0].text, Refused + c.refusal);
-    EXPECT_EQ(boxes.Boxes()[0].title, Title);
-    EXPECT_EQ(boxes.Boxes()[0].flags, platform::BoxOk | platform::BoxIconError);
+    const RecordedBox refusal = OkGivesOneBox(dialog, boxes);
+    EXPECT_EQ(refusal.text, Refused + c.refusal);
+    EXPECT_EQ(refusal.title, Title);
+    EXPECT_EQ(refusal.flags, platform::BoxOk | platform::BoxIconError);
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(c.value(manager.EditConf()), c.value(read));
     dialog.reject();
@@ -189,10 +188,7 @@ TEST_P(TransmissionDialogAfterRead, DeviceValueOutsideItsListIsRefusedUntilAnIte
     TFDeviceSetTransmissionParams again(nullptr, &manager);
     again.show();
     Find<QComboBox>(again, c.list).setCurrentIndex(c.chosenItem);
-    boxes.Expect();
-    Find<QPushButton>(again, "BBOK").click();
-    ASSERT_EQ(boxes.Boxes().size(), 3u);
-    EXPECT_EQ(boxes.Boxes()[2].text, Taken);
+    EXPECT_EQ(OkGivesOneBox(again, boxes).text, Taken);
     EXPECT_FALSE(again.isVisible());
     EXPECT_EQ(c.value(manager.EditConf()), c.chosenValue);
     manager.Disconnect();
@@ -227,10 +223,7 @@ TEST(TransmissionDialogAfterReadOfBaud, UnlistedRateIsShownAndTakenAsTheFirstIte
     TFDeviceSetTransmissionParams dialog(nullptr, &manager);
     dialog.show();
     EXPECT_EQ(Find<QComboBox>(dialog, "CBBaudRate").currentText(), QStringLiteral("9600"));
-    boxes.Expect();
-    Find<QPushButton>(dialog, "BBOK").click();
-    ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_EQ(boxes.Boxes()[0].text, Taken);
+    EXPECT_EQ(OkGivesOneBox(dialog, boxes).text, Taken);
     EXPECT_EQ(manager.EditConf().baudRate, 9600);
     manager.Disconnect();
 }
