@@ -51,6 +51,7 @@ TFContact::TFContact(QWidget* owner, uint8_t task, CManager* manager)
       ui(std::make_unique<Ui::FContact>()), manager(manager), task(task) {
     ui->setupUi(this);
     designedTitle = ui->LTitle->text();
+    designedSize = minimumSize();
     setWindowIcon(TitleBarSizes(windowIcon()));
     ui->BBCancel->setIcon(
         platform::PictureInSizes(QStringLiteral(":/pictures/cancel-%1.png"), {16, 24, 32, 48}));
@@ -68,7 +69,7 @@ TFContact::TFContact(QWidget* owner, uint8_t task, CManager* manager)
 // caption stays until the dialog is shown.
 void TFContact::FitToTexts() {
     QLabel* title = ui->LTitle;
-    QSize size = minimumSize();
+    QSize size = designedSize;
     for (const QString& text : {TitleOf(task, designedTitle), cancellingTitle}) {
         title->setText(text);
         size = size.expandedTo(sizeHint());

@@ -316,13 +316,17 @@ TEST_P(TextFit, EveryDialogWithItsLongestValue) {
     }
 }
 
+// The window's one dialog, readied for each task after another, is as a new one for that task.
 TEST_P(TextFit, ProgressDialogWithEveryTitle) {
-    for (uint8_t task : {ctLogin, ctRead, ctLogout}) {
+    TFContact readied(window.get(), ctLogout, &window->Manager());
+    for (uint8_t task : {ctLogin, ctRead, ctLogout, ctRead}) {
         SCOPED_TRACE(std::to_string(task));
         TFContact dialog(window.get(), task, &window->Manager());
         ExpectEverythingFits(&dialog);
         ExpectFixed(&dialog);
         ExpectAtLeast(dialog.size(), QSize(234, 97));
+        readied.ForTask(task);
+        EXPECT_EQ(readied.size(), dialog.size());
     }
 }
 

@@ -7,6 +7,8 @@
 #include "exchange/CProgressBarAdapter.h"
 
 #include <QDialog>
+#include <QSize>
+#include <QString>
 #include <QTimer>
 #include <cstdint>
 #include <memory>
@@ -55,6 +57,7 @@ private:
     CManager* manager;
     uint8_t task;
     QString designedTitle;
+    QSize designedSize;
     std::unique_ptr<CContactThread> thread;
     QTimer TTimer;
     std::unique_ptr<CProgressBarAdapter> progressBar;
