@@ -39,16 +39,14 @@ int main(int argc, char** argv) {
     owner.setWindowTitle(QStringLiteral("Nuvar - Konfigurator"));
     owner.setGeometry(80, 60, 640, 440);
     owner.show();
-    {
-        TFContact login(&owner, ctLogin, &manager);
-        login.exec();
-        if (!login.succeeded)
-            return 1;
-    }
+    // One dialog for both tasks, readied for the read as the main window readies its own.
+    TFContact dialog(&owner, ctLogin, &manager);
+    if (!dialog.Run())
+        return 1;
 
     port.Sim().SetPacing(300);
     const QString path = QString::fromLocal8Bit(argv[1]);
-    TFContact dialog(&owner, ctRead, &manager);
+    dialog.ForTask(ctRead);
     bool saved = false;
     log.onLine = [&](const std::string& line) {
         if (line != "GNMK" || saved)
@@ -61,6 +59,6 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
         });
     };
-    dialog.exec();
-    return saved && dialog.succeeded ? 0 : 1;
+    const bool read = dialog.Run();
+    return saved && read ? 0 : 1;
 }
