@@ -6,11 +6,13 @@
 // it, on the same line, a client on one thread with no window sends the same lines and reads each
 // reply up to its CR LF with the program's serial code: the floor.
 //   bench_window_press PROGRAM SIMULATOR [--runs N] [--bauds 2400,9600,38400] [--raw]
-//     [--dialog OPEN_MS CLOSE_MS] [--compare FILE]
+//     [--dialog OPEN_MS CLOSE_MS] [--compare FILE] [--chunks K --between COMMAND]
 // --dialog gives the bare dialog's figures of the same run, against which the rows are judged.
 // --raw prints per run: baud, then the window's and the floor's milliseconds for Connect and then
-// for Write. --compare FILE holds bench/press-check's medians of the same bauds ("BAUD CONNECT
-// WRITE", milliseconds beyond the floor); a row says how far apart the two are.
+// for Write. --compare FILE holds bench/press-check's figures of the same bauds ("BAUD CONNECT
+// WRITE", milliseconds beyond the floor, a line a run or their medians); a row says how far apart
+// the two medians are. --chunks K --between COMMAND takes the runs in K parts, and runs the shell
+// command COMMAND before each, so that a second measure can take its runs in turn with these.
 #include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -19,6 +21,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
@@ -342,15 +345,21 @@ bool CompareRow(const char* file, int baud, double connect, double write) {
     if (in == nullptr)
         return false;
     int read = 0;
-    double otherConnect = 0, otherWrite = 0;
-    bool found = false;
-    while (!found && std::fscanf(in, "%d %lf %lf", &read, &otherConnect, &otherWrite) == 3)
-        found = read == baud;
+    double oneConnect = 0, oneWrite = 0;
+    std::vector<double> connects, writes;
+    while (std::fscanf(in, "%d %lf %lf", &read, &oneConnect, &oneWrite) == 3) {
+        if (read == baud) {
+            connects.push_back(oneConnect);
+            writes.push_back(oneWrite);
+        }
+    }
     std::fclose(in);
-    if (!found) {
+    if (connects.empty()) {
         std::fprintf(stderr, "bench_window_press: %s has no figures at %d baud\n", file, baud);
         return false;
     }
+    const double otherConnect = bench::Median(connects);
+    const double otherWrite = bench::Median(writes);
     const double apart = std::max(std::abs(connect - otherConnect), std::abs(write - otherWrite));
     bench::Row("bench/press-check against the rows above at " + std::to_string(baud) +
                    " baud: Connect, Write beyond the floor",
@@ -364,13 +373,16 @@ bool CompareRow(const char* file, int baud, double connect, double write) {
 int main(int argc, char** argv) {
     if (argc < 3) {
         std::fprintf(stderr, "usage: bench_window_press PROGRAM SIMULATOR [--runs N] [--bauds "
-                             "2400,9600,38400] [--raw] [--dialog OPEN_MS CLOSE_MS] [--judge]\n");
+                             "2400,9600,38400] [--raw] [--dialog OPEN_MS CLOSE_MS] [--compare "
+                             "FILE] [--chunks K --between COMMAND]\n");
         return 2;
     }
     int runs = 15;
     std::vector<int> bauds = {2400, 9600, 38400};
     bool raw = false;
     const char* compare = nullptr;
+    const char* between = nullptr;
+    int chunks = 1;
     double openMs = 0, closeMs = 0;
     for (int i = 3; i < argc; ++i) {
         const bool more = i + 1 < argc;
@@ -385,18 +397,29 @@ int main(int argc, char** argv) {
             raw = true;
         else if (std::strcmp(argv[i], "--compare") == 0 && more)
             compare = argv[++i];
+        else if (std::strcmp(argv[i], "--chunks") == 0 && more)
+            chunks = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--between") == 0 && more)
+            between = argv[++i];
         else
             runs = 0;
     }
-    if (runs <= 0 || bauds.empty()) {
+    if (runs <= 0 || bauds.empty() || chunks <= 0 || runs % chunks != 0) {
         std::fprintf(stderr, "bench_window_press: bad options\n");
         return 2;
     }
     for (int baud : bauds) {
         std::vector<Run> results;
-        if (!RunAt(argv[1], argv[2], baud, runs, results)) {
-            std::fprintf(stderr, "bench_window_press: the presses at %d baud did not run\n", baud);
-            return 1;
+        for (int chunk = 0; chunk < chunks; ++chunk) {
+            if (between != nullptr && std::system(between) != 0) {
+                std::fprintf(stderr, "bench_window_press: '%s' failed\n", between);
+                return 1;
+            }
+            if (!RunAt(argv[1], argv[2], baud, runs / chunks, results)) {
+                std::fprintf(stderr, "bench_window_press: the presses at %d baud did not run\n",
+                             baud);
+                return 1;
+            }
         }
         if (raw) {
             for (const Run& run : results)
