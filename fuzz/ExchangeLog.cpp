@@ -92,20 +92,6 @@ bool ExchangeLog::OwnReply(std::size_t index, const std::string& shown) const {
     return false;
 }
 
-bool ExchangeLog::TakenEarly(std::size_t index, const std::string& shown) const {
-    const MemoryPort& port = MemoryPort::Instance();
-    const std::size_t line = firstLine + index;
-    const auto reached = port.LinesReached().at(line);
-    const auto after =
-        line > 0 ? port.LinesReached().at(line - 1) : MemoryPort::Clock::time_point{};
-    // The reply may be an unfinished line that ran on into the next: its first piece counts.
-    return std::any_of(port.SentLines().begin(), port.SentLines().end(), [&](const auto& sent) {
-        const std::string piece = shown_model::ReceivedInLog(written.at(index), sent.text);
-        return sent.begins > after && sent.begins < reached && !piece.empty() &&
-               shown.rfind(piece, 0) == 0;
-    });
-}
-
 bool ExchangeLog::Answered(std::size_t index) const {
     const std::size_t line = firstLine + index;
     for (const MemoryPort::SentLine& sent : MemoryPort::Instance().SentLines())

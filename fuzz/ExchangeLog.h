@@ -29,10 +29,6 @@ public:
     // reply; or an unfinished line of an earlier answer that ran on into it.
     bool OwnReply(std::size_t index, const std::string& shown) const;
 
-    // Whether the reply that written line `index` took, shown as `shown`, began before that
-    // command could have reached the device, and after the command before it had.
-    bool TakenEarly(std::size_t index, const std::string& shown) const;
-
     // Whether the answer that written line `index` released holds a whole line.
     bool Answered(std::size_t index) const;
 

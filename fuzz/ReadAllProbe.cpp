@@ -1,11 +1,10 @@
 // The invariants of a read. Its rules, worked out apart from the manager: each command of the
 // table in order gets the reply line its answer makes; a reply is stored only when it is accepted
 // and fits its command, and is noted otherwise. A reply that neither fits nor is a refusal,
-// right after another such or begun before its command could have reached the device, means the
-// replies went out of step, and so does a line that began that early, which is dropped. Then
-// the read starts again once, from a quiet line, with the log line "Ponowny odczyt" and the bar
-// back at 0, and a second such read fails with both records as they were. A read that simply
-// ends keeps what it stored.
+// right after another such, means the replies went out of step, and so does a line that began
+// before its command could have reached the device, which is dropped. Then the read starts again
+// once, from a quiet line, with the log line "Ponowny odczyt" and the bar back at 0, and a second
+// such read fails with both records as they were. A read that simply ends keeps what it stored.
 #include "ReadAllProbe.h"
 
 #include "ConfCompare.h"
@@ -130,14 +129,13 @@ bool InTableOrder(const std::vector<std::string>& lines, std::size_t restart) {
     return true;
 }
 
-// Two replies in a row that neither fit nor refuse, or one such that began before its command
-// could have reached the device: the rules that count them as out of step.
-bool OutOfStep(const std::vector<std::string>& replies, const ExchangeLog& log) {
-    auto misfit = [&](std::size_t at) {
-        return !read_model::Fits(at, replies[at]) && !read_model::IsRefusal(replies[at]);
-    };
-    for (std::size_t row = 0; row < replies.size(); ++row) {
-        if (misfit(row) && ((row > 0 && misfit(row - 1)) || log.TakenEarly(row, replies[row])))
+// Two replies in a row that neither fit nor refuse: the rule that counts them as out of step.
+bool TwoMisfits(const std::vector<std::string>& replies) {
+    for (std::size_t row = 1; row < replies.size(); ++row) {
+        auto misfit = [&](std::size_t at) {
+            return !read_model::Fits(at, replies[at]) && !read_model::IsRefusal(replies[at]);
+        };
+        if (misfit(row) && misfit(row - 1))
             return true;
     }
     return false;
@@ -201,7 +199,7 @@ bool ProbeReadAll(ManagerSession& session, AnswerModel& model) {
     const std::size_t last = retried ? restart : 0; // where the last attempt began
     Require(InTableOrder(lines, restart), "the read sends the table's commands in order");
     if (retried)
-        Require(log.Drops() > 0 || OutOfStep(log.RepliesBetween(0, restart), log),
+        Require(log.Drops() > 0 || TwoMisfits(log.RepliesBetween(0, restart)),
                 "a read is redone only when bytes were dropped or its replies went out of step");
     Require(!read || doubt == CManager::Doubt::In::Nothing, "a read in doubt fails");
 

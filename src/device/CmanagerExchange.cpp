@@ -88,7 +88,6 @@ CManager::Operation::Operation(CManager& manager) : manager(manager) {
     manager.inOperation = true;
     manager.replyTaken = std::exchange(manager.loginUnconfirmed, false);
     manager.lastReplyMisfit = false;
-    manager.lastReplyEarly = false;
     manager.stepLost = false;
     manager.lostAtPrevious = false;
 }
@@ -113,7 +112,7 @@ bool CManager::CheckMisfit() {
     LogDropped(dropped);
     if (dropped > 0)
         LoseStep(false);
-    else if (lastReplyMisfit || lastReplyEarly)
+    else if (lastReplyMisfit)
         LoseStep(true);
     lastReplyMisfit = true;
     return waited;
@@ -195,7 +194,6 @@ bool CManager::ReceiveReply(std::string& reply) {
         }
         LogReceived(gathered);
         reply = gathered;
-        lastReplyEarly = start.early;
         lineUnsettled = ParseReply(reply, false, nullptr) == 0;
         replyTaken = inOperation;
         loginUnconfirmed = loginUnconfirmed && inOperation;
@@ -210,10 +208,9 @@ CManager::LineStart CManager::StartOfLine() const {
 
 // A line that began before the device could have had the command answers something earlier:
 // the replies are in doubt, from the one before if it was taken in this operation. Only a peer
-// faster than the baud rate, a pseudo-terminal, can answer that soon: there a line that came
-// faster than the wire carries it, with nothing after it, is the reply all the same. Should it
-// not fit its command, it answered the one before (see CheckMisfit). `failed` tells a stop
-// request or a failed read.
+// faster than the baud rate, a pseudo-terminal, can answer that soon, and there every reply does:
+// a line that came faster than the wire carries it, with nothing after it, is the reply all the
+// same. `failed` tells a stop request or a failed read.
 bool CManager::DropsEarlyLine(std::string& gathered, LineStart& start, bool& failed) {
     const bool paced = port.Now() - start.at >= WireTime(gathered.size() - 1, port.BaudRate()) / 2;
     char byte = 0;

@@ -174,7 +174,6 @@ bool CManager::ReadAll(std::string& report) {
             StepProgress(-progressed);
         replyTaken = false;
         lastReplyMisfit = false;
-        lastReplyEarly = false;
         stepLost = false;
     }
     doubt.in = Doubt::In::Read;

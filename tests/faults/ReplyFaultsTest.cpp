@@ -70,7 +70,6 @@ QString LogOf(const std::vector<std::string>& commands, const std::vector<std::s
 // Two replies in a row that do not fit their commands mean that the replies no longer belong to
 // them: the read is tried once more, and then nothing of it is kept or shown.
 TEST_F(FaultWindowTest, GarbageInEveryReplyFailsTheReadTwiceAndKeepsNothingOfIt) {
-    Sim().SetPacing(Manager().Options().baudRate);
     Sim().SetFault("*", sim::Fault::Garbage, false);
     const CDeviceConf before = Manager().DeviceConf();
     boxes.Expect(AnswerOk);

@@ -2,7 +2,6 @@
 // to their commands: a refused login stays refused and a query gets its own answer.
 #include "ManagerFixture.h"
 
-#include "link/PortRules.h"
 #include "platform/Cp1250.h"
 
 #include <thread>
@@ -102,11 +101,7 @@ struct ShownCase {
 
 class ShownReplies : public ManagerTest, public ::testing::WithParamInterface<ShownCase> {
 protected:
-    // Paced as a working device is, so that an odd reply is its own command's; at the fastest
-    // rate, for the long replies.
-    static constexpr int32_t Baud = PortBaudRates.back();
-
-    ShownReplies() : ManagerTest(WithPassword(GetParam().password)) { Sim().SetPacing(Baud); }
+    ShownReplies() : ManagerTest(WithPassword(GetParam().password)) {}
 
     static sim::DeviceSettings WithPassword(const std::string& password) {
         sim::DeviceSettings settings;
@@ -124,7 +119,6 @@ TEST_P(ShownReplies, HideThePasswordInTheLogAndTheNotes) {
     const ShownCase& shown = GetParam();
     CConnOptions options = ShortOptions();
     options.password = shown.password;
-    options.baudRate = Baud;
     ASSERT_TRUE(manager.SetOptions(options));
     ASSERT_TRUE(manager.Connect());
     std::string report;

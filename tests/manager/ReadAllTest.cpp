@@ -74,12 +74,7 @@ struct StoreCase {
     std::function<void(const CDeviceConf&)> check;
 };
 
-// Paced at the wire's rate, as a working device is: an odd reply that came faster could only
-// be another command's, and would put the read in doubt.
-class ReadAllStoring : public ReadAllTest, public ::testing::WithParamInterface<StoreCase> {
-protected:
-    ReadAllStoring() { Sim().SetPacing(ShortOptions().baudRate); }
-};
+class ReadAllStoring : public ReadAllTest, public ::testing::WithParamInterface<StoreCase> {};
 
 using Flags = std::array<uint8_t, 3>;
 } // namespace

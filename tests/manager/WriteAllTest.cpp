@@ -236,7 +236,6 @@ TEST_F(WriteAllTest, BrokenOffWriteHoldsExactlyWhatTheDeviceAccepted) {
 // A number with a line break in it never reaches the records, so it cannot be written back as a
 // command of its own.
 TEST_F(WriteAllTest, NumberWithALineEndIsNeverStoredNorSent) {
-    Sim().SetPacing(ShortOptions().baudRate);
     LogIn();
     Sim().SetReply("GNUM 1", "10 4811\r1222333\r\n");
     std::string report;

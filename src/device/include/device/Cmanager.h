@@ -105,7 +105,6 @@ private:
     bool inOperation = false;
     bool replyTaken = false;
     bool lastReplyMisfit = false;
-    bool lastReplyEarly = false; // began before its command could have reached the device
     bool stepLost = false;
     bool lostAtPrevious = false;
     // An accepted login whose reply nothing has confirmed yet: bytes that come before the
@@ -142,8 +141,7 @@ private:
     bool Exchange(const std::string& line, std::string& reply);
     void LoseStep(bool atPrevious);
     // A reply that does not fit its command: the step is lost unless the line is quiet right
-    // after it, the reply before it fitted and it did not begin before its command could have
-    // reached the device. False on a stop request.
+    // after it and the reply before it fitted. False on a stop request.
     bool CheckMisfit();
     void ReplyFitted() { lastReplyMisfit = false; }
     void LogDropped(std::size_t count);
