@@ -73,6 +73,11 @@ bool ExchangeLog::OwnReply(std::size_t index, const std::string& shown) const {
             continue;
         if (shown_model::ReceivedInLog(written[index], sent.text) == shown)
             return true;
+        // A line that repeats a later command went as that command's echo.
+        const auto later = written.begin() + static_cast<std::ptrdiff_t>(index) + 1;
+        if (std::any_of(later, written.end(),
+                        [&](const std::string& command) { return sent.text == command + "\r\n"; }))
+            continue;
         ownReply = true;
         break;
     }
