@@ -161,7 +161,7 @@ bool CManager::WaitForQuietLine(std::size_t& discarded) {
 bool CManager::ReceiveReply(std::string& reply) {
     std::string gathered;
     gathered.reserve(64);
-    LineStart start;
+    std::chrono::steady_clock::time_point begunAt{};
     for (;;) {
         if (StopRequested())
             return false;
@@ -175,7 +175,7 @@ bool CManager::ReceiveReply(std::string& reply) {
             return false;
         }
         if (gathered.empty())
-            start = StartOfLine();
+            begunAt = port.Now();
         gathered.push_back(byte);
         // Only the newest byte can complete the first CR LF.
         if (!EndsWithCrLf(gathered))
@@ -185,9 +185,9 @@ bool CManager::ReceiveReply(std::string& reply) {
             gathered.clear();
             continue;
         }
-        if (start.early) {
+        if (begunAt < lineSentAt) {
             bool failed = false;
-            if (DropsEarlyLine(gathered, start, failed))
+            if (DropsEarlyLine(gathered, begunAt, failed))
                 continue;
             if (failed)
                 return false;
@@ -201,18 +201,14 @@ bool CManager::ReceiveReply(std::string& reply) {
     }
 }
 
-CManager::LineStart CManager::StartOfLine() const {
-    const auto now = port.Now();
-    return {now < lineSentAt, now};
-}
-
 // A line that began before the device could have had the command answers something earlier:
 // the replies are in doubt, from the one before if it was taken in this operation. Only a peer
 // faster than the baud rate, a pseudo-terminal, can answer that soon, and there every reply does:
 // a line that came faster than the wire carries it, with nothing after it, is the reply all the
 // same. `failed` tells a stop request or a failed read.
-bool CManager::DropsEarlyLine(std::string& gathered, LineStart& start, bool& failed) {
-    const bool paced = port.Now() - start.at >= WireTime(gathered.size() - 1, port.BaudRate()) / 2;
+bool CManager::DropsEarlyLine(std::string& gathered, std::chrono::steady_clock::time_point& begunAt,
+                              bool& failed) {
+    const bool paced = port.Now() - begunAt >= WireTime(gathered.size() - 1, port.BaudRate()) / 2;
     char byte = 0;
     if (!paced && !ByteFollows(byte, failed))
         return false;
@@ -221,7 +217,7 @@ bool CManager::DropsEarlyLine(std::string& gathered, LineStart& start, bool& fai
     gathered.clear();
     if (!paced) {
         gathered.push_back(byte);
-        start = StartOfLine();
+        begunAt = port.Now();
     }
     return true;
 }

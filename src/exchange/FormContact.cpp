@@ -98,18 +98,13 @@ void TFContact::ReleaseWorker() {
     manager->SetProgressBar(nullptr);
 }
 
-// The fitted size stays while the task's title does.
 void TFContact::ForTask(uint8_t next) {
     ReleaseWorker();
-    const bool sameTitle = TitleOf(next, designedTitle) == TitleOf(task, designedTitle);
     task = next;
     formShown = false;
     succeeded = false;
     ui->BBCancel->setEnabled(true);
-    if (sameTitle)
-        ui->LTitle->setText(designedTitle);
-    else
-        FitToTexts();
+    FitToTexts();
     manager->SetProgressBar(progressBar.get());
 }
 

@@ -158,13 +158,9 @@ private:
     bool StopRequested() const;
     bool IsEcho(const std::string& line) const;
     bool ByteFollows(char& byte, bool& failed);
-    // Where a reply line began: before its command could have reached the device, and when.
-    struct LineStart {
-        bool early = false;
-        std::chrono::steady_clock::time_point at{};
-    };
-    LineStart StartOfLine() const;
-    bool DropsEarlyLine(std::string& gathered, LineStart& start, bool& failed);
+    // For a line that began at `begunAt`, before its command could have reached the device.
+    bool DropsEarlyLine(std::string& gathered, std::chrono::steady_clock::time_point& begunAt,
+                        bool& failed);
     void FollowDevicePassword();
     // A received line as the log and the notes show it: the answer to a password command keeps
     // only its status.
