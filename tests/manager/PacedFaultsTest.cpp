@@ -80,6 +80,12 @@ TEST_P(PacedReadFaults, RedoTheReadOnceAndKeepOnlyItsOwnReplies) {
     if (fault.answer != nullptr) {
         Sim().SetReply(fault.command, fault.answer);
         Sim().SetFault(fault.unanswered, sim::Fault::Silent);
+        // When the stray bytes are there before the next command goes out, the first try ends
+        // without it; the silence is for the first try alone.
+        log.onLine = [this](const std::string& line) {
+            if (line == "Ponowny odczyt")
+                Sim().ClearFaults();
+        };
     } else {
         Sim().SetFault(fault.command, fault.fault);
     }
@@ -108,11 +114,11 @@ INSTANTIATE_TEST_SUITE_P(
         // A second line right behind a reply, and the next command left unanswered: the line
         // began before that command could have reached the device, so it is not its reply,
         // however well it fits the next slot.
-        ReadFault{"FittingBehindANumber", 9600, "GNUM 0", sim::Fault::None, 8,
+        ReadFault{"FittingBehindANumber", 9600, "GNUM 0", sim::Fault::None, 7,
                   "10 48600100200\r\n10 48111222333\r\n", "GNUM 1"},
         // A stray line takes the time's place, and the time's own reply does not fit the last
         // row.
-        ReadFault{"OwnReplyBehindAStrayTime", 2400, "GTBN", sim::Fault::None, 11,
+        ReadFault{"OwnReplyBehindAStrayTime", 2400, "GTBN", sim::Fault::None, 10,
                   "10 10\r\n10 86400\r\n", "GTPM"}),
     [](const auto& info) { return std::string(info.param.name); });
 
