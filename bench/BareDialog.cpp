@@ -5,8 +5,12 @@
 // its end closes the dialog, which is destroyed. Opening: from the press to that call carried
 // out. Closing: from the worker's end to the dialog destroyed. Medians of several presses, each
 // after the event loop has run for a while, with the pointer where a menu item leaves it.
-//   bench_bare_dialog [--runs N] [--place TEXT] [--raw]
-// --raw prints after the row a line with the medians of opening and closing, in milliseconds.
+// With --bauds, the same dialog's worker also makes a press's exchanges at each rate: it waits
+// out an exchange's bytes, the UI thread idle meanwhile, then hands over three calls in turn, as
+// a reply's log line, its step and the next command's log line are; the median of the three.
+//   bench_bare_dialog [--runs N] [--bauds 2400,9600,38400] [--place TEXT] [--raw]
+// --raw prints after the rows a line with the medians of opening and closing in milliseconds,
+// then those of the three hand-overs by baud ("2400=0.310,9600=0.290"; "-" without --bauds).
 #include <QApplication>
 #include <QCursor>
 #include <QDialog>
@@ -21,31 +25,44 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "Budget.h"
 #include "EventLoop.h"
 #include "Table.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
 
-// A worker that hands one call to the UI thread and waits for it, then posts its end.
+// Hands one call to the UI thread through the dialog's event queue and waits until it has been
+// carried out, as a log line or a progress step is; gives the moment it was carried out.
+Clock::time_point HandOver(QDialog* dialog) {
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool done = false;
+    Clock::time_point carriedOut;
+    QMetaObject::invokeMethod(dialog, [&] {
+        carriedOut = Clock::now();
+        const std::lock_guard<std::mutex> lock(mutex);
+        done = true;
+        wake.notify_one();
+    });
+    std::unique_lock<std::mutex> lock(mutex);
+    wake.wait(lock, [&done] { return done; });
+    return carriedOut;
+}
+
+// Runs `body` on a thread of its own, then closes the dialog, as a task's end does.
 class Worker {
 public:
-    Worker(QDialog* dialog, Clock::time_point& carriedOut, Clock::time_point& ended)
-        : thread([this, dialog, &carriedOut, &ended] {
-              QMetaObject::invokeMethod(dialog, [this, &carriedOut] {
-                  carriedOut = Clock::now();
-                  const std::lock_guard<std::mutex> lock(mutex);
-                  done = true;
-                  wake.notify_one();
-              });
-              std::unique_lock<std::mutex> lock(mutex);
-              wake.wait(lock, [this] { return done; });
-              ended = Clock::now();
+    Worker(QDialog* dialog, const std::function<void(QDialog*)>& body)
+        : thread([dialog, body] {
+              body(dialog);
               QMetaObject::invokeMethod(dialog, [dialog] { dialog->done(QDialog::Accepted); });
           }) {}
     ~Worker() { thread.join(); }
@@ -53,17 +70,14 @@ public:
     Worker& operator=(const Worker&) = delete;
 
 private:
-    std::mutex mutex;
-    std::condition_variable wake;
-    bool done = false;
     std::thread thread;
 };
 
 class BareDialog : public QDialog {
 public:
-    BareDialog(QWidget* owner, Clock::time_point& carriedOut, Clock::time_point& ended)
+    BareDialog(QWidget* owner, std::function<void(QDialog*)> task)
         : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-          carriedOut(carriedOut), ended(ended) {
+          task(std::move(task)) {
         setWindowTitle(QStringLiteral("Nuvar - Konfigurator"));
         auto* layout = new QVBoxLayout(this);
         layout->addWidget(new QLabel(QStringLiteral("Trwa wymiana danych..."), this));
@@ -75,12 +89,11 @@ protected:
     void showEvent(QShowEvent* event) override {
         QDialog::showEvent(event);
         if (!worker)
-            worker = std::make_unique<Worker>(this, carriedOut, ended);
+            worker = std::make_unique<Worker>(this, task);
     }
 
 private:
-    Clock::time_point& carriedOut;
-    Clock::time_point& ended;
+    std::function<void(QDialog*)> task;
     std::unique_ptr<Worker> worker;
 };
 
@@ -94,11 +107,33 @@ Press PressOnce(QMainWindow& window) {
     Clock::time_point ended;
     const Clock::time_point pressed = Clock::now();
     {
-        BareDialog dialog(&window, carriedOut, ended);
+        BareDialog dialog(&window, [&carriedOut, &ended](QDialog* shown) {
+            carriedOut = HandOver(shown);
+            ended = Clock::now();
+        });
         dialog.exec();
     }
     const Clock::time_point destroyed = Clock::now();
     return {bench::Ms(carriedOut - pressed), bench::Ms(destroyed - ended)};
+}
+
+// One dialog's exchanges: each time the worker has waited out an exchange's bytes, with the UI
+// thread idle, it hands over a reply's log line, its step and the next command's log line. Adds
+// the milliseconds from the end of each wait to the third carried out.
+void ExchangesOnce(QMainWindow& window, int baud, std::vector<double>& taken) {
+    const auto wait = std::chrono::microseconds(int64_t(bench::ExchangeBytes) * bench::BitsPerByte *
+                                                1'000'000 / baud);
+    BareDialog dialog(&window, [wait, &taken](QDialog* shown) {
+        for (int i = 0; i < bench::ExchangesPerPress; ++i) {
+            std::this_thread::sleep_for(wait);
+            const Clock::time_point woken = Clock::now();
+            HandOver(shown);
+            HandOver(shown);
+            const Clock::time_point third = HandOver(shown);
+            taken.push_back(bench::Ms(third - woken));
+        }
+    });
+    dialog.exec();
 }
 
 void ShowAndSettle(QMainWindow& window) {
@@ -116,6 +151,7 @@ void ShowAndSettle(QMainWindow& window) {
 
 int main(int argc, char* argv[]) {
     int runs = 15;
+    std::vector<int> bauds;
     std::string place;
     bool raw = false;
     for (int i = 1; i < argc; ++i) {
@@ -123,6 +159,8 @@ int main(int argc, char* argv[]) {
             raw = true;
         else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
             runs = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--bauds") == 0 && i + 1 < argc)
+            bauds = bench::ParseBauds(argv[++i]);
         else if (std::strcmp(argv[i], "--place") == 0 && i + 1 < argc)
             place = std::string(", ") + argv[++i];
     }
@@ -147,7 +185,27 @@ int main(int argc, char* argv[]) {
                    bench::Format("%.1f", bench::Median(both)) + " ms (medians of " +
                    std::to_string(runs) + ")",
                "");
+    std::string exchanges;
+    for (int baud : bauds) {
+        std::vector<double> taken;
+        for (int i = 0; i < runs; ++i) {
+            bench::RunEventLoopFor(50);
+            ExchangesOnce(window, baud, taken);
+        }
+        const double median = bench::Median(taken);
+        bench::Row(
+            "The same dialog's worker at " + std::to_string(baud) + " baud" + place +
+                ": three hand-overs after the UI thread idled for an exchange's bytes (" +
+                std::to_string(bench::ExchangeBytes) + ")",
+            bench::Format("%.2f ms (median of ", median) + std::to_string(taken.size()) + ")", "");
+        if (!exchanges.empty())
+            exchanges += ',';
+        exchanges += std::to_string(baud);
+        exchanges += '=';
+        exchanges += bench::Format("%.3f", median);
+    }
     if (raw)
-        std::printf("%.3f %.3f\n", bench::Median(opening), bench::Median(closing));
+        std::printf("%.3f %.3f %s\n", bench::Median(opening), bench::Median(closing),
+                    exchanges.empty() ? "-" : exchanges.c_str());
     return 0;
 }

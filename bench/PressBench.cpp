@@ -5,8 +5,9 @@
 // the same replies: the floor. Offscreen no X event can press anything: bench/run takes the
 // offscreen figures here, and those on an X server from bench_window_press.
 //   bench_press [--runs N] [--bauds 2400,9600,38400] [--place TEXT] [--raw]
-//     [--dialog OPEN_MS CLOSE_MS]
-// --dialog gives the bare dialog's figures of the same run, against which the rows are judged.
+//     [--dialog OPEN_MS CLOSE_MS HAND_OVERS]
+// --dialog gives the bare dialog's figures of the same run, as `bench_bare_dialog --raw` prints
+// them, against which the rows are judged.
 // --raw prints one line per run instead of the table: baud, then for Connect and Write the
 // window's and the floor's milliseconds, then the window's from the press to its first byte, then
 // the median gap between a reply and the next command in microseconds, window and floor, for
@@ -40,8 +41,6 @@
 
 namespace {
 using Clock = std::chrono::steady_clock;
-
-constexpr int BitsPerByte = 10; // start bit, eight data bits, stop bit
 
 // Answers every box at once and counts them; a run that shows one is no figure.
 class BoxAnswerer {
@@ -84,7 +83,7 @@ void Measure(sim::LocatorSim& sim, Clock::time_point start, int baud, double& ms
         if (firstByteMs != nullptr && !received.empty())
             *firstByteMs = bench::Ms(received.front() - start);
         const size_t bytes = sim.ReceivedBytes().size() + sim.SentBytes().size();
-        *wireMs = double(bytes) * BitsPerByte * 1e3 / baud;
+        *wireMs = double(bytes) * bench::BitsPerByte * 1e3 / baud;
     }
 }
 
@@ -243,7 +242,7 @@ int main(int argc, char** argv) {
     std::vector<int> bauds = {2400, 9600, 38400};
     std::string place;
     bool raw = false;
-    double openMs = 0, closeMs = 0;
+    bench::BareFigures bare;
     for (int i = 1; i < argc; ++i) {
         const bool more = i + 1 < argc;
         if (std::strcmp(argv[i], "--runs") == 0 && more)
@@ -254,15 +253,17 @@ int main(int argc, char** argv) {
             place = std::string(", ") + argv[++i];
         else if (std::strcmp(argv[i], "--raw") == 0)
             raw = true;
-        else if (std::strcmp(argv[i], "--dialog") == 0 && i + 2 < argc) {
-            openMs = std::atof(argv[++i]);
-            closeMs = std::atof(argv[++i]);
+        else if (std::strcmp(argv[i], "--dialog") == 0 && i + 3 < argc) {
+            bare.openMs = std::atof(argv[++i]);
+            bare.closeMs = std::atof(argv[++i]);
+            if (!bench::ParseHandOvers(argv[++i], bare))
+                runs = 0;
         } else
             runs = 0;
     }
     if (runs <= 0 || bauds.empty()) {
         std::fprintf(stderr, "usage: bench_press [--runs N] [--bauds 2400,9600,38400] "
-                             "[--place TEXT] [--raw] [--dialog OPEN_MS CLOSE_MS]\n");
+                             "[--place TEXT] [--raw] [--dialog OPEN_MS CLOSE_MS HAND_OVERS]\n");
         return 2;
     }
     setenv("NUVAR_PORT_DETECTION", "off", 1);
@@ -288,10 +289,9 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
             continue;
         }
-        PrintRows("Connect", bench::ConnectAllowance(openMs, closeMs), baud, results, &Run::connect,
+        PrintRows("Connect", bench::ConnectAllowance(bare, baud), baud, results, &Run::connect,
                   place);
-        PrintRows("Write", bench::WriteAllowance(openMs, closeMs), baud, results, &Run::write,
-                  place);
+        PrintRows("Write", bench::WriteAllowance(bare, baud), baud, results, &Run::write, place);
     }
     return 0;
 }

@@ -29,8 +29,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Seconds = std::chrono::duration<double>;
 
-constexpr int BitsPerByte = 10; // start bit, eight data bits, stop bit
-
 // Keeps the lines and when the last one came.
 class KeptLog : public ILogSink {
 public:
@@ -169,7 +167,7 @@ struct PacedRun {
 bool Add(Bench& bench, int baud, const Outcome& cycle, PacedRun& run) {
     if (!cycle.done)
         return false;
-    const double wire = double(bench.WireBytes()) * BitsPerByte / baud;
+    const double wire = double(bench.WireBytes()) * bench::BitsPerByte / baud;
     run.ratios.push_back(cycle.elapsed.count() / wire);
     run.closingQuietMs.push_back(cycle.closingQuiet.count() * 1e3);
     if (bench.Exchanges() > 0)

@@ -11,6 +11,8 @@
 
 namespace bench {
 
+constexpr int BitsPerByte = 10; // start bit, eight data bits, stop bit
+
 // bench/run gives verdicts only on a machine that can give the program its threads: it says so
 // through NUVAR_BENCH_JUDGE=1.
 inline bool Judging() {

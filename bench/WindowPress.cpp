@@ -6,8 +6,9 @@
 // it, on the same line, a client on one thread with no window sends the same lines and reads each
 // reply up to its CR LF with the program's serial code: the floor.
 //   bench_window_press PROGRAM SIMULATOR [--runs N] [--bauds 2400,9600,38400] [--raw]
-//     [--dialog OPEN_MS CLOSE_MS] [--compare FILE] [--chunks K --between COMMAND]
-// --dialog gives the bare dialog's figures of the same run, against which the rows are judged.
+//     [--dialog OPEN_MS CLOSE_MS HAND_OVERS] [--compare FILE] [--chunks K --between COMMAND]
+// --dialog gives the bare dialog's figures of the same run, as `bench_bare_dialog --raw` prints
+// them, against which the rows are judged.
 // --raw prints per run: baud, then the window's and the floor's milliseconds for Connect and then
 // for Write. --compare FILE holds bench/press-check's figures of the same bauds ("BAUD CONNECT
 // WRITE", milliseconds beyond the floor, a line a run or their medians); a row says how far apart
@@ -41,7 +42,6 @@
 namespace {
 using Clock = std::chrono::steady_clock;
 
-constexpr int BitsPerByte = 10; // start bit, eight data bits, stop bit
 constexpr int ReportWaitMs = 5000;
 // The line is taken as done once this long has gone by without a byte after a whole reply.
 constexpr int DoneAfterQuietMs = 120;
@@ -149,7 +149,7 @@ void Measure(const std::vector<Line>& lines, long long startNs, int baud, double
     }
     ms = double(lastSent - startNs) / 1e6;
     if (wireMs != nullptr)
-        *wireMs = double(bytes) * BitsPerByte * 1e3 / baud;
+        *wireMs = double(bytes) * bench::BitsPerByte * 1e3 / baud;
 }
 
 // Every reply accepted: a box of a refusal or a failure would make the run no figure.
@@ -372,9 +372,10 @@ bool CompareRow(const char* file, int baud, double connect, double write) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: bench_window_press PROGRAM SIMULATOR [--runs N] [--bauds "
-                             "2400,9600,38400] [--raw] [--dialog OPEN_MS CLOSE_MS] [--compare "
-                             "FILE] [--chunks K --between COMMAND]\n");
+        std::fprintf(stderr,
+                     "usage: bench_window_press PROGRAM SIMULATOR [--runs N] [--bauds "
+                     "2400,9600,38400] [--raw] [--dialog OPEN_MS CLOSE_MS HAND_OVERS] [--compare "
+                     "FILE] [--chunks K --between COMMAND]\n");
         return 2;
     }
     int runs = 15;
@@ -383,16 +384,18 @@ int main(int argc, char** argv) {
     const char* compare = nullptr;
     const char* between = nullptr;
     int chunks = 1;
-    double openMs = 0, closeMs = 0;
+    bench::BareFigures bare;
     for (int i = 3; i < argc; ++i) {
         const bool more = i + 1 < argc;
         if (std::strcmp(argv[i], "--runs") == 0 && more)
             runs = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--bauds") == 0 && more)
             bauds = bench::ParseBauds(argv[++i]);
-        else if (std::strcmp(argv[i], "--dialog") == 0 && i + 2 < argc) {
-            openMs = std::atof(argv[++i]);
-            closeMs = std::atof(argv[++i]);
+        else if (std::strcmp(argv[i], "--dialog") == 0 && i + 3 < argc) {
+            bare.openMs = std::atof(argv[++i]);
+            bare.closeMs = std::atof(argv[++i]);
+            if (!bench::ParseHandOvers(argv[++i], bare))
+                runs = 0;
         } else if (std::strcmp(argv[i], "--raw") == 0)
             raw = true;
         else if (std::strcmp(argv[i], "--compare") == 0 && more)
@@ -428,10 +431,10 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
             continue;
         }
-        const double connect = PrintRows("Connect", baud, results, &Run::connect,
-                                         bench::ConnectAllowance(openMs, closeMs));
+        const double connect =
+            PrintRows("Connect", baud, results, &Run::connect, bench::ConnectAllowance(bare, baud));
         const double write =
-            PrintRows("Write", baud, results, &Run::write, bench::WriteAllowance(openMs, closeMs));
+            PrintRows("Write", baud, results, &Run::write, bench::WriteAllowance(bare, baud));
         if (compare != nullptr && !CompareRow(compare, baud, connect, write))
             return 1;
     }

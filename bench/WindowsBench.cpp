@@ -285,8 +285,6 @@ int Mebibyte() {
     return 0;
 }
 
-constexpr int BitsPerByte = 10; // start bit, eight data bits, stop bit
-
 // Reads and writes through the windows' commands with the log page in view, so that the log's
 // painting and the progress dialogs are in the way; the time is the workers' own, from a task's
 // first log line to the worker's end, so the dialogs' polls are not counted.
@@ -319,7 +317,7 @@ int Wire() {
             window.MMMainWriteClick();
             elapsed += bench::Ms(wakeUp.LastWorkerCall() - wakeUp.FirstWorkerCall());
             const size_t bytes = port.Sim().ReceivedBytes().size() + port.Sim().SentBytes().size();
-            ratios.push_back(elapsed / (double(bytes) * BitsPerByte * 1e3 / baud));
+            ratios.push_back(elapsed / (double(bytes) * bench::BitsPerByte * 1e3 / baud));
         }
         window.MMMainDisconnectClick();
         QCoreApplication::quit();
