@@ -186,6 +186,7 @@ int main(int argc, char* argv[]) {
                    std::to_string(runs) + ")",
                "");
     std::string exchanges;
+    std::string measured;
     for (int baud : bauds) {
         std::vector<double> taken;
         for (int i = 0; i < runs; ++i) {
@@ -193,17 +194,23 @@ int main(int argc, char* argv[]) {
             ExchangesOnce(window, baud, taken);
         }
         const double median = bench::Median(taken);
-        bench::Row(
-            "The same dialog's worker at " + std::to_string(baud) + " baud" + place +
-                ": three hand-overs after the UI thread idled for an exchange's bytes (" +
-                std::to_string(bench::ExchangeBytes) + ")",
-            bench::Format("%.2f ms (median of ", median) + std::to_string(taken.size()) + ")", "");
-        if (!exchanges.empty())
+        if (!exchanges.empty()) {
             exchanges += ',';
+            measured += ", ";
+        }
         exchanges += std::to_string(baud);
         exchanges += '=';
         exchanges += bench::Format("%.3f", median);
+        measured += std::to_string(baud);
+        measured += bench::Format(": %.2f", median);
     }
+    if (!bauds.empty())
+        bench::Row("The same dialog's worker" + place +
+                       ": three hand-overs after the UI thread idled for an exchange's bytes (" +
+                       std::to_string(bench::ExchangeBytes) + ") at each baud rate",
+                   measured + " ms (medians of " + std::to_string(runs * bench::ExchangesPerPress) +
+                       ")",
+                   "");
     if (raw)
         std::printf("%.3f %.3f %s\n", bench::Median(opening), bench::Median(closing),
                     exchanges.empty() ? "-" : exchanges.c_str());
