@@ -185,8 +185,8 @@ int main(int argc, char* argv[]) {
                    bench::Format("%.1f", bench::Median(both)) + " ms (medians of " +
                    std::to_string(runs) + ")",
                "");
-    std::string exchanges;
-    std::string measured;
+    std::string measured; // "2400: 0.31, 9600: 0.29"
+    std::string raws;     // "2400=0.310,9600=0.290"
     for (int baud : bauds) {
         std::vector<double> taken;
         for (int i = 0; i < runs; ++i) {
@@ -194,15 +194,11 @@ int main(int argc, char* argv[]) {
             ExchangesOnce(window, baud, taken);
         }
         const double median = bench::Median(taken);
-        if (!exchanges.empty()) {
-            exchanges += ',';
-            measured += ", ";
-        }
-        exchanges += std::to_string(baud);
-        exchanges += '=';
-        exchanges += bench::Format("%.3f", median);
-        measured += std::to_string(baud);
-        measured += bench::Format(": %.2f", median);
+        const bool first = raws.empty();
+        measured += first ? "" : ", ";
+        measured += std::to_string(baud) + bench::Format(": %.2f", median);
+        raws += first ? "" : ",";
+        raws += std::to_string(baud) + bench::Format("=%.3f", median);
     }
     if (!bauds.empty())
         bench::Row("The same dialog's worker" + place +
@@ -213,6 +209,6 @@ int main(int argc, char* argv[]) {
                    "");
     if (raw)
         std::printf("%.3f %.3f %s\n", bench::Median(opening), bench::Median(closing),
-                    exchanges.empty() ? "-" : exchanges.c_str());
+                    raws.empty() ? "-" : raws.c_str());
     return 0;
 }
